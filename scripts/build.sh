@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${TARNWICK_BUILD_DIR:-$root/build}
-if [[ ! -f "$build_dir/build.ninja" ]]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja "$@"
-fi
+# Configure every time: layer folders join the build when their CMakeLists.txt appears.
+generator=()
+[[ -f "$build_dir/CMakeCache.txt" ]] || generator=(-G Ninja)
+cmake -S "$root" -B "$build_dir" "${generator[@]}" "$@" >/dev/null
 cmake --build "$build_dir" --parallel
