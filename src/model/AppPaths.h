@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+// Where Tarnwick keeps its files on Linux. The home folder comes from $HOME, so tests can point
+// everything at a temporary folder.
+class AppPaths
+{
+public:
+    static QString homeDirectory();
+    // $XDG_DATA_HOME/Tarnwick, or ~/.local/share/Tarnwick when the variable is unset or relative.
+    static QString defaultStorageDirectory();
+    static QString tarnwickDirectory();   // ~/.tarnwick
+    static QString historyDirectory();    // ~/.tarnwick/history
+    static QString startupDirectory();    // ~/.tarnwick/zdot
+    static QString defaultHistoryPath(const QUuid& tabId);
+    // True for a path naming a file directly inside ~/.tarnwick/history, judged on the text alone
+    // (after removing "." and ".." parts), so a path read from a file cannot point elsewhere.
+    static bool isInsideHistoryDirectory(const QString& path);
+};
