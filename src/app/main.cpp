@@ -1,3 +1,6 @@
+#include "NoTerminalSessions.h"
+#include "WorkspaceManager.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -6,7 +9,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Tarnwick");
     QApplication::setApplicationName("Tarnwick");
-    QApplication::setApplicationVersion("1.0.0");
+    QApplication::setApplicationVersion(WorkspaceManager::currentAppVersion);
+
+    NoTerminalSessions terminals;
+    WorkspaceManager::Options options;
+    options.startPolling = true;
+    WorkspaceManager manager(terminals, options);
 
     QMainWindow window;
     window.setWindowTitle("Tarnwick");

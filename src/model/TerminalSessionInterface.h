@@ -1,0 +1,37 @@
+#pragma once
+
+#include "TabProcessState.h"
+#include "WorkspaceTheme.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// What the model needs from the terminal side. The model never sees a widget or a process: the
+// session manager implements this, and model tests plug in a fake.
+class TerminalSessionInterface
+{
+public:
+    virtual ~TerminalSessionInterface() = default;
+
+    // Current directory of the tab's foreground process (else of its shell), if known.
+    virtual std::optional<QString> workingDirectory(const QUuid& tabId) = 0;
+    // Records that the tab's terminal should take keyboard focus once it is shown.
+    virtual void focusTerminal(const std::optional<QUuid>& tabId) = 0;
+    // Ends the tab's shell and drops its view and start-up folder; deletes the history file too
+    // when asked and a path is given.
+    virtual void removeTerminal(const QUuid& tabId, bool deleteHistory,
+                                const std::optional<QString>& historyPath) = 0;
+
+    // The size new terminal views start with, set at start-up before any view exists.
+    virtual void setCurrentFontSize(double pointSize) = 0;
+    virtual void updateFontSize(double pointSize) = 0;
+    virtual void updateTheme(WorkspaceTheme theme) = 0;
+
+    // One snapshot of the process table for the given tabs.
+    virtual TabProcessState pollTabStates(const QList<QUuid>& tabIds) = 0;
+    // File name of the user's shell, shown when nothing better is known.
+    virtual QString defaultShellName() const = 0;
+};

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "ClosedItemRecord.h"
+#include "SavedLayout.h"
+#include "TerminalSessionInterface.h"
+#include "WindowLayoutSnapshot.h"
+#include "Workspace.h"
+#include "WorkspaceTheme.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+class QSettings;
+class QTimer;
+
+// The application's single state object: every workspace window and its tabs, focus, tiling and
+// fitting state, saved layouts, the undo stack of closes, preferences, the flags that open sheets
+// and the polled process status. Views read it and call its operations; every assignment of a
+// published field emits that field's change signal, also when the value did not change.
+class WorkspaceManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    using AppSettings = ::AppSettings;
+
+    enum class PriorDataAction { resume, backupAndStartFresh, startFresh };
+
+    struct PendingTabClose
+    {
+        QUuid workspaceId;
+        QUuid tabId;
+        QString title;
+        bool operator==(const PendingTabClose&) const = default;
+    };
+
+    struct PendingWorkspaceClose
+    {
+        QUuid workspaceId;
+        QString name;
+        qint64 tabCount = 0;
+        bool hasRunning = false;
+        bool operator==(const PendingWorkspaceClose&) const = default;
+    };
+
+    struct Options
+    {
+        // Empty: the default data folder, and the existing-session check runs.
+        QString storageDirectory;
+        bool startPolling = false;
+        // Where the answered version of the existing-session question is kept. When given, the
+        // check runs against it even with a storage folder given (tests); when not, the check
+        // uses the real user settings and runs only for the default storage folder.
+        QSettings* userDefaults = nullptr;
+        int pollIntervalMs = 800;
+    };
+
+    static inline const QString currentAppVersion = QStringLiteral("1.0.0");
+    static inline const QString lastPromptedVersionKey = QStringLiteral("Tarnwick_LastPromptedVersion");
+    static constexpr double defaultTerminalFontSize = 12;
+    static constexpr double minimumTerminalFontSize = 8;
+    static constexpr double maximumTerminalFontSize = 32;
+    // A size read from a file above this is clamped: no screen shows a larger terminal font.
+    static constexpr double largestLoadedFontSize = 200;
+
+    WorkspaceManager(TerminalSessionInterface& terminals, const Options& options,
+                     QObject* parent = nullptr);
+    ~WorkspaceManager() override;
+
+    // Published fields, in declaration order.
+    const QList<Workspace>& workspaces() const { return m_workspaces; }
+    void setWorkspaces(const QList<Workspace>& workspaces);
+    std::optional<QUuid> focusedWorkspaceId() const { return m_focusedWorkspaceId; }
+    void setFocusedWorkspaceId(const std::optional<QUuid>& id);
+    bool isTiled() const { return m_isTiled; }
+    void setIsTiled(bool value);
+    bool isFitted() const { return m_isFitted; }
+    void setIsFitted(bool value);
+    bool showTileModal() const { return m_showTileModal; }
+    void setShowTileModal(bool value);
+    bool showSaveLayoutSheet() const { return m_showSaveLayoutSheet; }
+    void setShowSaveLayoutSheet(bool value);
+    const QList<SavedLayout>& savedLayouts() const { return m_savedLayouts; }
+    void setSavedLayouts(const QList<SavedLayout>& layouts);
+    // The undo stack of closes, last closed at the end; in memory only and not published.
+    QList<ClosedItemRecord>& closedStack() { return m_closedStack; }
+    const QList<ClosedItemRecord>& closedStack() const { return m_closedStack; }
+    bool confirmCloseTab() const { return m_confirmCloseTab; }
+    void setConfirmCloseTab(bool value);
+    const std::optional<PendingTabClose>& pendingTabClose() const { return m_pendingTabClose; }
+    void setPendingTabClose(const std::optional<PendingTabClose>& value);
+    const std::optional<PendingWorkspaceClose>& pendingWorkspaceClose() const { return m_pendingWorkspaceClose; }
+    void setPendingWorkspaceClose(const std::optional<PendingWorkspaceClose>& value);
+    bool enableSyntaxHighlighting() const { return m_enableSyntaxHighlighting; }
+    void setEnableSyntaxHighlighting(bool value);
+    bool enableAutosuggestions() const { return m_enableAutosuggestions; }
+    void setEnableAutosuggestions(bool value);
+    bool inheritTabHistory() const { return m_inheritTabHistory; }
+    void setInheritTabHistory(bool value);
+    bool showSettingsSheet() const { return m_showSettingsSheet; }
+    void setShowSettingsSheet(bool value);
+    bool showHelpSheet() const { return m_showHelpSheet; }
+    void setShowHelpSheet(bool value);
+    // True while a prompt, sheet or close confirmation is up; the tile pad does not count.
+    bool hasActiveModal() const;
+    const QSet<QUuid>& runningTabIds() const { return m_runningTabIds; }
+    void setRunningTabIds(const QSet<QUuid>& ids);
+    const QHash<QUuid, QString>& foregroundProcessNames() const { return m_foregroundProcessNames; }
+    void setForegroundProcessNames(const QHash<QUuid, QString>& names);
+    const std::optional<SavedLayout>& layoutToRename() const { return m_layoutToRename; }
+    void setLayoutToRename(const std::optional<SavedLayout>& layout);
+    double terminalFontSize() const { return m_terminalFontSize; }
+    void setTerminalFontSize(double size);
+    WorkspaceTheme activeTheme() const { return m_activeTheme; }
+    void setActiveTheme(WorkspaceTheme theme);
+    bool showPriorDataPrompt() const { return m_showPriorDataPrompt; }
+    void setShowPriorDataPrompt(bool value);
+
+    QString storageDirectory() const { return m_storageDirectory; }
+    QString stateFileURL() const { return m_stateFileURL; }
+    QString layoutsFileURL() const { return m_layoutsFileURL; }
+    QString settingsFileURL() const { return m_settingsFileURL; }
+    // Problems with the application's own files (a file set aside, a failed write), oldest first,
+    // for the window to show; also announced one by one through storageProblem().
+    const QStringList& storageProblems() const { return m_storageProblems; }
+
+    // Preferences.
+    void increaseFontSize();
+    void decreaseFontSize();
+    void resetFontSize();
+    void setFontSize(double size);
+    void setTheme(WorkspaceTheme theme);
+    void saveSettings();
+
+    // Workspaces.
+    void createWorkspace(const QString& name);
+    void focusActiveTerminal();
+
+    // Process polling.
+    void startProcessPolling();
+    void pollRunningProcesses();
+
+    // Files.
+    void saveState();
+    void saveLayouts();
+
+signals:
+    void workspacesChanged();
+    void focusedWorkspaceIdChanged();
+    void isTiledChanged();
+    void isFittedChanged();
+    void showTileModalChanged();
+    void showSaveLayoutSheetChanged();
+    void savedLayoutsChanged();
+    void confirmCloseTabChanged();
+    void pendingTabCloseChanged();
+    void pendingWorkspaceCloseChanged();
+    void enableSyntaxHighlightingChanged();
+    void enableAutosuggestionsChanged();
+    void inheritTabHistoryChanged();
+    void showSettingsSheetChanged();
+    void showHelpSheetChanged();
+    void runningTabIdsChanged();
+    void foregroundProcessNamesChanged();
+    void layoutToRenameChanged();
+    void terminalFontSizeChanged();
+    void activeThemeChanged();
+    void showPriorDataPromptChanged();
+    void storageProblem(const QString& message);
+
+private:
+    void loadState();
+    void loadLayouts();
+    void loadSettings();
+    void applySettings(const AppSettings& settings);
+    void applyOlderSettings(const QHash<QString, bool>& values);
+    void checkForPriorSession(QSettings& userDefaults);
+    static int historyFileCount();
+    bool writeFile(const QString& path, const QByteArray& bytes);
+    void setAsideUnreadable(const QString& path);
+    void reportStorageProblem(const QString& message);
+
+    template <typename T, typename Signal>
+    void publish(T& field, const T& value, Signal changed);
+
+    TerminalSessionInterface& m_terminals;
+
+    QList<Workspace> m_workspaces;
+    std::optional<QUuid> m_focusedWorkspaceId;
+    bool m_isTiled = false;
+    bool m_isFitted = false;
+    bool m_showTileModal = false;
+    bool m_showSaveLayoutSheet = false;
+    QList<SavedLayout> m_savedLayouts;
+    QList<ClosedItemRecord> m_closedStack;
+    bool m_confirmCloseTab = true;
+    std::optional<PendingTabClose> m_pendingTabClose;
+    std::optional<PendingWorkspaceClose> m_pendingWorkspaceClose;
+    bool m_enableSyntaxHighlighting = true;
+    bool m_enableAutosuggestions = true;
+    bool m_inheritTabHistory = true;
+    bool m_showSettingsSheet = false;
+    bool m_showHelpSheet = false;
+    QSet<QUuid> m_runningTabIds;
+    QHash<QUuid, QString> m_foregroundProcessNames;
+    QTimer* m_processPollTimer = nullptr;
+    std::optional<SavedLayout> m_layoutToRename;
+    double m_terminalFontSize = defaultTerminalFontSize;
+    WorkspaceTheme m_activeTheme = WorkspaceTheme::cyberCanvas;
+    bool m_showPriorDataPrompt = false;
+    std::optional<QList<WindowLayoutSnapshot>> m_previousCustomLayout;
+
+    int m_pollIntervalMs = 800;
+    QString m_storageDirectory;
+    QString m_stateFileURL;
+    QString m_layoutsFileURL;
+    QString m_settingsFileURL;
+    QStringList m_storageProblems;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TerminalSessionInterface.h"
+
+#include <QStringList>
+
+// Records what the model asks of the terminal side, and answers with canned values.
+class FakeTerminalSessions : public TerminalSessionInterface
+{
+public:
+    QStringList calls;
+    double currentFontSize = 12;
+    WorkspaceTheme currentTheme = WorkspaceTheme::cyberCanvas;
+    QHash<QUuid, QString> directories;
+    TabProcessState processState;
+
+    std::optional<QString> workingDirectory(const QUuid& tabId) override
+    {
+        if (directories.contains(tabId))
+            return directories.value(tabId);
+        return std::nullopt;
+    }
+    void focusTerminal(const std::optional<QUuid>& tabId) override
+    {
+        calls << "focusTerminal " + (tabId ? tabId->toString(QUuid::WithoutBraces) : "none");
+    }
+    void removeTerminal(const QUuid& tabId, bool deleteHistory, const std::optional<QString>&) override
+    {
+        calls << QString("removeTerminal %1 %2").arg(tabId.toString(QUuid::WithoutBraces)).arg(deleteHistory);
+    }
+    void setCurrentFontSize(double pointSize) override
+    {
+        currentFontSize = pointSize;
+        calls << QString("setCurrentFontSize %1").arg(pointSize);
+    }
+    void updateFontSize(double pointSize) override
+    {
+        currentFontSize = pointSize;
+        calls << QString("updateFontSize %1").arg(pointSize);
+    }
+    void updateTheme(WorkspaceTheme theme) override
+    {
+        currentTheme = theme;
+        calls << "updateTheme " + theme.rawValue();
+    }
+    TabProcessState pollTabStates(const QList<QUuid>&) override { return processState; }
+    QString defaultShellName() const override { return QStringLiteral("zsh"); }
+};

@@ -1,0 +1,311 @@
+#include "FakeTerminalSessions.h"
+#include "RecordJson.h"
+#include "TestHome.h"
+#include "WorkspaceManager.h"
+
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+Workspace window(const QString& name, bool minimized = false, const QStringList& tabTitles = {"Tab 1"})
+{
+    QList<TabItem> tabs;
+    for (const QString& title : tabTitles)
+        tabs.append(TabItem(QUuid::createUuid(), title, "/tmp"));
+    return Workspace(QUuid::createUuid(), name, 10, 10, 300, 200, minimized, false, tabs);
+}
+
+} // namespace
+
+class WorkspaceManagerStartupTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    FakeTerminalSessions m_terminals;
+
+    std::unique_ptr<WorkspaceManager> makeManager(QSettings* userDefaults = nullptr)
+    {
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        options.userDefaults = userDefaults;
+        return std::make_unique<WorkspaceManager>(m_terminals, options);
+    }
+    QString statePath() const { return m_home->storage() + "/state.json"; }
+    QString layoutsPath() const { return m_home->storage() + "/layouts.json"; }
+    void writeState(const QList<Workspace>& workspaces)
+    {
+        m_home->write(statePath(), RecordJson::encodeWorkspaces(workspaces));
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_terminals = FakeTerminalSessions();
+    }
+    void cleanup() { m_home.reset(); }
+
+    void firstLaunchCreatesFocusedWorkspaceOne()
+    {
+        QSettings defaults(m_home->home() + "/defaults.ini", QSettings::IniFormat);
+        const auto manager = makeManager(&defaults);
+        QVERIFY(!manager->showPriorDataPrompt());
+        QCOMPARE(defaults.value(WorkspaceManager::lastPromptedVersionKey).toString(), QString("1.0.0"));
+        QCOMPARE(manager->workspaces().size(), 1);
+        const Workspace& first = manager->workspaces().first();
+        QCOMPARE(first.name, QString("Workspace 1"));
+        QCOMPARE(QList<double>({first.x, first.y, first.width, first.height}), QList<double>({20, 20, 700, 460}));
+        QCOMPARE(first.tabs.first().title, QString("Tab 1"));
+        QCOMPARE(first.tabs.first().workingDirectory, m_home->home());
+        QCOMPARE(manager->focusedWorkspaceId(), std::optional(first.id));
+        QVERIFY(!manager->isTiled() && !manager->isFitted());
+        QCOMPARE(RecordJson::decodeWorkspaces(TestHome::read(statePath())), std::optional(manager->workspaces()));
+        QVERIFY(m_terminals.calls.contains("focusTerminal " + first.tabs.first().id.toString(QUuid::WithoutBraces)));
+        QVERIFY(!QFileInfo::exists(m_home->historyFolder()));
+    }
+
+    void existingSessionDecision_data()
+    {
+        QTest::addColumn<bool>("windows");
+        QTest::addColumn<bool>("layouts");
+        QTest::addColumn<bool>("historyFiles");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::addColumn<int>("windowCount");
+        QTest::newRow("nothing at all") << false << false << false << "" << false << "1.0.0" << 1;
+        QTest::newRow("nothing, old answer") << false << false << false << "0.9" << false << "1.0.0" << 1;
+        QTest::newRow("windows, no answer") << true << false << false << "" << true << "" << 2;
+        QTest::newRow("windows, old answer") << true << false << false << "0.9" << true << "0.9" << 2;
+        QTest::newRow("windows, answered") << true << true << true << "1.0.0" << false << "1.0.0" << 2;
+        QTest::newRow("only layouts") << false << true << false << "" << true << "" << 1;
+        QTest::newRow("only history files") << false << false << true << "" << true << "" << 1;
+    }
+
+    void existingSessionDecision()
+    {
+        QFETCH(bool, windows);
+        QFETCH(bool, layouts);
+        QFETCH(bool, historyFiles);
+        QFETCH(QString, stored);
+        QFETCH(bool, prompt);
+        QFETCH(QString, storedAfter);
+        QFETCH(int, windowCount);
+        QSettings defaults(m_home->home() + "/defaults.ini", QSettings::IniFormat);
+        if (!stored.isEmpty())
+            defaults.setValue(WorkspaceManager::lastPromptedVersionKey, stored);
+        if (windows)
+            writeState({window("A"), window("B")});
+        if (layouts)
+            m_home->write(layoutsPath(), RecordJson::encodeLayouts({{QUuid::createUuid(), "L", {}}}));
+        if (historyFiles)
+            m_home->write(m_home->historyFolder() + "/ABC.zsh_history", "ls\n");
+        m_home->write(m_home->historyFolder() + "/notes.txt", "not a history file");
+
+        const auto manager = makeManager(&defaults);
+        QCOMPARE(manager->showPriorDataPrompt(), prompt);
+        QCOMPARE(manager->hasActiveModal(), prompt);
+        QCOMPARE(defaults.value(WorkspaceManager::lastPromptedVersionKey).toString(), storedAfter);
+        QCOMPARE(manager->workspaces().size(), windowCount);
+    }
+
+    void givenStorageWithoutUserDefaultsNeverPrompts()
+    {
+        writeState({window("A")});
+        const auto manager = makeManager();
+        QVERIFY(!manager->showPriorDataPrompt());
+    }
+
+    void defaultStorageFolderFollowsXdgDataHome()
+    {
+        QSettings defaults(m_home->home() + "/defaults.ini", QSettings::IniFormat);
+        WorkspaceManager::Options options;
+        options.userDefaults = &defaults;
+        WorkspaceManager manager(m_terminals, options);
+        const QString expected = qEnvironmentVariable("XDG_DATA_HOME") + "/Tarnwick";
+        QCOMPARE(manager.storageDirectory(), expected);
+        QVERIFY(QFileInfo::exists(expected + "/state.json"));
+    }
+
+    void oldShellTitlesAreRenumbered()
+    {
+        writeState({window("A", false, {"Tab 1", "ZSH", "zsh ", "Build"}), window("B", false, {"zsh"})});
+        const auto manager = makeManager();
+        const QList<Workspace>& loaded = manager->workspaces();
+        QCOMPARE(loaded[0].tabs[1].title, QString("Tab 2"));
+        QCOMPARE(loaded[0].tabs[2].title, QString("zsh "));
+        QCOMPARE(loaded[0].tabs[3].title, QString("Build"));
+        QCOMPARE(loaded[1].tabs[0].title, QString("Tab 1"));
+        // Loading alone does not write the new titles back.
+        QVERIFY(TestHome::read(statePath()).contains("\"ZSH\""));
+    }
+
+    void focusGoesToLastShownWindow_data()
+    {
+        QTest::addColumn<QList<bool>>("minimized");
+        QTest::addColumn<int>("focused");  // index, or -1 for none
+        QTest::newRow("last shown") << QList<bool>{false, false, true} << 1;
+        QTest::newRow("all minimized") << QList<bool>{true, true} << -1;
+        QTest::newRow("only the first") << QList<bool>{false, true, true} << 0;
+    }
+
+    void focusGoesToLastShownWindow()
+    {
+        QFETCH(QList<bool>, minimized);
+        QFETCH(int, focused);
+        QList<Workspace> windows;
+        for (bool isMinimized : minimized)
+            windows.append(window("W", isMinimized));
+        writeState(windows);
+        const auto manager = makeManager();
+        QCOMPARE(manager->workspaces().size(), windows.size());
+        QCOMPARE(manager->focusedWorkspaceId(),
+                 focused < 0 ? std::nullopt : std::optional(windows[focused].id));
+    }
+
+    void emptyArrayStartsWithWorkspaceOne()
+    {
+        m_home->write(statePath(), "[]");
+        const auto manager = makeManager();
+        QCOMPARE(manager->workspaces().size(), 1);
+        QCOMPARE(manager->workspaces().first().name, QString("Workspace 1"));
+        QVERIFY(QDir(m_home->storage()).entryList({"state.json.unreadable-*"}).isEmpty());
+    }
+
+    void unreadableFilesAreKeptAsideAndReadableOnesStillLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray state = RecordJson::encodeWorkspaces({window("A")});
+        QTest::newRow("truncated state") << "state.json" << state.chopped(5);
+        QTest::newRow("state is an object") << "state.json" << QByteArray(R"({"id":1})");
+        QTest::newRow("state with null name") << "state.json" << QByteArray(state).replace(R"("name":"A")", R"("name":null)");
+        QTest::newRow("huge state") << "state.json" << QByteArray(65 * 1024 * 1024, ' ');
+        QTest::newRow("bad layouts") << "layouts.json" << QByteArray(R"([{"id":"x","name":"L","snapshots":[]}])");
+    }
+
+    void unreadableFilesAreKeptAsideAndReadableOnesStillLoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        const Workspace good = window("Good");
+        const SavedLayout layout{QUuid::createUuid(), "Saved", {{good.id, 1, 2, 3, 4, std::nullopt}}};
+        writeState({good});
+        m_home->write(layoutsPath(), RecordJson::encodeLayouts({layout}));
+        m_home->write(m_home->storage() + "/settings.json",
+                      R"({"confirmCloseTab":false,"enableSyntaxHighlighting":true,)"
+                      R"("enableAutosuggestions":true,"terminalFontSize":15})");
+        m_home->write(m_home->storage() + "/" + file, bytes);
+
+        const auto manager = makeManager();
+        const QStringList aside = QDir(m_home->storage()).entryList({file + ".unreadable-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(TestHome::read(m_home->storage() + "/" + aside.first()), bytes);
+        QCOMPARE(manager->storageProblems().size(), 1);
+        QCOMPARE(manager->terminalFontSize(), 15.0);
+        QVERIFY(!manager->confirmCloseTab());
+        if (file == "state.json") {
+            QCOMPARE(manager->workspaces().size(), 1);
+            QCOMPARE(manager->workspaces().first().name, QString("Workspace 1"));
+            QCOMPARE(manager->savedLayouts(), QList<SavedLayout>{layout});
+        } else {
+            QCOMPARE(manager->workspaces(), QList<Workspace>{good});
+            QVERIFY(manager->savedLayouts().isEmpty());
+        }
+    }
+
+    void saveAndReloadGivesEqualState()
+    {
+        Workspace noActive = window("B", true);
+        noActive.activeTabId.reset();
+        const QList<Workspace> windows{window("A"), noActive};
+        const QList<SavedLayout> layouts{{QUuid::createUuid(), "L", {{windows[0].id, 1, 2, 3, 4, std::nullopt},
+                                                                     {windows[1].id, 5, 6, 7, 8, false}}}};
+        {
+            const auto manager = makeManager();
+            manager->setWorkspaces(windows);
+            manager->setSavedLayouts(layouts);
+            manager->saveState();
+            manager->saveLayouts();
+        }
+        const auto reloaded = makeManager();
+        QCOMPARE(reloaded->workspaces(), windows);
+        QCOMPARE(reloaded->savedLayouts(), layouts);
+    }
+
+    void failedSaveIsReportedAndStateKept()
+    {
+        const auto manager = makeManager();
+        QSignalSpy problems(manager.get(), &WorkspaceManager::storageProblem);
+        QVERIFY(QDir(m_home->storage()).removeRecursively());
+        manager->createWorkspace("Second");
+        QCOMPARE(manager->workspaces().size(), 2);
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems.first().first().toString().contains("state.json"));
+    }
+
+    void hasActiveModal_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("nothing") << "" << false;
+        QTest::newRow("tile pad only") << "tile" << false;
+        QTest::newRow("settings") << "settings" << true;
+        QTest::newRow("help") << "help" << true;
+        QTest::newRow("save layout") << "saveLayout" << true;
+        QTest::newRow("layout to rename") << "rename" << true;
+        QTest::newRow("pending tab close") << "tabClose" << true;
+        QTest::newRow("pending window close") << "windowClose" << true;
+        QTest::newRow("prior data prompt") << "prompt" << true;
+    }
+
+    void hasActiveModal()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, modal);
+        const auto manager = makeManager();
+        if (flag == "tile") manager->setShowTileModal(true);
+        if (flag == "settings") manager->setShowSettingsSheet(true);
+        if (flag == "help") manager->setShowHelpSheet(true);
+        if (flag == "saveLayout") manager->setShowSaveLayoutSheet(true);
+        if (flag == "rename") manager->setLayoutToRename(SavedLayout{QUuid::createUuid(), "L", {}});
+        if (flag == "tabClose") manager->setPendingTabClose(WorkspaceManager::PendingTabClose{});
+        if (flag == "windowClose") manager->setPendingWorkspaceClose(WorkspaceManager::PendingWorkspaceClose{});
+        if (flag == "prompt") manager->setShowPriorDataPrompt(true);
+        QCOMPARE(manager->hasActiveModal(), modal);
+
+        m_terminals.calls.clear();
+        manager->focusActiveTerminal();
+        QCOMPARE(m_terminals.calls.isEmpty(), modal);
+    }
+
+    void assigningTheSameValueStillSignals()
+    {
+        const auto manager = makeManager();
+        QSignalSpy tiled(manager.get(), &WorkspaceManager::isTiledChanged);
+        QSignalSpy workspaces(manager.get(), &WorkspaceManager::workspacesChanged);
+        manager->setIsTiled(manager->isTiled());
+        manager->setWorkspaces(manager->workspaces());
+        QCOMPARE(tiled.size(), 1);
+        QCOMPARE(workspaces.size(), 1);
+    }
+
+    void pollTimerStartsOnlyWhenAsked()
+    {
+        const auto quiet = makeManager();
+        QVERIFY(quiet->findChildren<QTimer*>().isEmpty());
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        options.startPolling = true;
+        WorkspaceManager polling(m_terminals, options);
+        const auto timers = polling.findChildren<QTimer*>();
+        QCOMPARE(timers.size(), 1);
+        QVERIFY(timers.first()->isActive());
+        QCOMPARE(timers.first()->interval(), 800);
+    }
+};
+
+QTEST_GUILESS_MAIN(WorkspaceManagerStartupTest)
+#include "WorkspaceManagerStartupTest.moc"
