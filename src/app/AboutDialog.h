@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+
+// The about panel: name, version and build, and the open-source parts Tarnwick is built on.
+class AboutDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static inline const QString applicationVersion = QStringLiteral("1.0.0");
+    static inline const QString buildVersion = QStringLiteral("Build 100");
+
+    explicit AboutDialog(QWidget* parent = nullptr);
+
+    static QString creditsText();
+};

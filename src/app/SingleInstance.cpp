@@ -1,0 +1,75 @@
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray raiseMessage = "raise\n";
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& storageDirectory, QObject* parent)
+    : QObject(parent),
+      m_storageDirectory(storageDirectory),
+      m_lock(storageDirectory + "/tarnwick.lock")
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::socketName() const
+{
+    // The runtime folder is private to the user; without it Qt's default folder is used and the
+    // socket itself is made accessible to this user only.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString name = QStringLiteral("tarnwick-%1.socket").arg(::getuid());
+    return QDir::isAbsolutePath(runtime) && QDir(runtime).exists() ? runtime + "/" + name : name;
+}
+
+bool SingleInstance::claim()
+{
+    QDir().mkpath(m_storageDirectory);
+    m_lock.setStaleLockTime(0);
+    if (m_lock.tryLock(100)) {
+        listen();
+        return true;
+    }
+    // A lock we cannot take and no copy answering means the folder is not writable: run anyway
+    // rather than refuse to start.
+    return !askRunningCopyToRaise() && m_lock.error() != QLockFile::LockFailedError;
+}
+
+bool SingleInstance::askRunningCopyToRaise() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketName());
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write(raiseMessage);
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    return true;
+}
+
+void SingleInstance::listen()
+{
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(socketName());
+    if (!m_server->listen(socketName()))
+        return;
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* client = m_server->nextPendingConnection()) {
+            connect(client, &QLocalSocket::readyRead, this, [this, client] {
+                if (client->readAll().startsWith(raiseMessage.trimmed()))
+                    emit raiseRequested();
+                client->disconnectFromServer();
+            });
+            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        }
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "MenuCommands.h"
+#include "NoTerminalSessions.h"
+
+#include <memory>
+
+class MainWindow;
+class SingleInstance;
+class TerminationSignals;
+
+// The application's top level: one copy per user, the menu commands, the terminal side and the
+// one main window whose canvas owns the state.
+class TarnwickApp
+{
+public:
+    TarnwickApp();
+    ~TarnwickApp();
+
+    // Runs the event loop; returns the exit code. A second launch raises the first and returns 0.
+    int run();
+
+private:
+    void buildMainWindow();
+
+    MenuCommands m_menuCommands;
+    NoTerminalSessions m_terminals;
+    std::unique_ptr<SingleInstance> m_singleInstance;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
+    std::unique_ptr<MainWindow> m_window;
+};

@@ -1,0 +1,103 @@
+#include "CanvasFontHUDView.h"
+#include "CanvasView.h"
+#include "FakeTerminalSessions.h"
+#include "MenuCommands.h"
+#include "RecordJson.h"
+#include "TestHome.h"
+
+#include <QtTest>
+
+class CanvasViewTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    FakeTerminalSessions m_terminals;
+    MenuCommands m_menu;
+
+    std::unique_ptr<CanvasView> makeCanvas()
+    {
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        auto canvas = std::make_unique<CanvasView>(m_terminals, m_menu, options);
+        canvas->resize(1000, 700);
+        canvas->show();
+        return canvas;
+    }
+
+private slots:
+    void init() { m_home = std::make_unique<TestHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    void menuRequestsSwitchBetweenSheets()
+    {
+        const auto canvas = makeCanvas();
+        WorkspaceManager& manager = canvas->manager();
+        emit m_menu.openTarnwickSettings();
+        QVERIFY(manager.showSettingsSheet() && !manager.showHelpSheet());
+        emit m_menu.openTarnwickHelp();
+        QVERIFY(!manager.showSettingsSheet() && manager.showHelpSheet());
+        emit m_menu.openTarnwickSettings();
+        QVERIFY(manager.showSettingsSheet() && !manager.showHelpSheet());
+    }
+
+    void fontHudSitsInTheCornerAndFollowsTheSize()
+    {
+        const auto canvas = makeCanvas();
+        CanvasFontHUDView& hud = canvas->fontHud();
+        QCOMPARE(hud.geometry().top(), 10);
+        QCOMPARE(hud.geometry().right() + 1, 1000 - 14);
+        QCOMPARE(hud.sizeText(), QString("12pt"));
+        canvas->manager().setFontSize(12.9);
+        QCOMPARE(hud.sizeText(), QString("12pt"));
+
+        QTest::mouseClick(&hud, Qt::LeftButton, {}, hud.plusRect().center().toPoint());
+        QCOMPARE(canvas->manager().terminalFontSize(), 13.9);
+        QTest::mouseClick(&hud, Qt::LeftButton, {}, hud.sizeRect().center().toPoint());
+        QCOMPARE(canvas->manager().terminalFontSize(), 12.0);
+        QTest::mouseClick(&hud, Qt::LeftButton, {}, hud.minusRect().center().toPoint());
+        QCOMPARE(canvas->manager().terminalFontSize(), 11.0);
+        QCOMPARE(hud.geometry().right() + 1, 1000 - 14);
+    }
+
+    void fontHudHidesWhileCoveredAndLetsClicksThrough()
+    {
+        const auto canvas = makeCanvas();
+        WorkspaceManager& manager = canvas->manager();
+        QList<Workspace> workspaces = manager.workspaces();
+        workspaces.first().x = 870;
+        workspaces.first().y = 30;
+        manager.setWorkspaces(workspaces);
+        QVERIFY(canvas->fontHud().isCovered());
+        QVERIFY(canvas->fontHud().testAttribute(Qt::WA_TransparentForMouseEvents));
+        workspaces.first().y = 60;
+        manager.setWorkspaces(workspaces);
+        QVERIFY(!canvas->fontHud().isCovered());
+    }
+
+    void priorSessionPromptShowsOnlyTheBackground()
+    {
+        const auto canvas = makeCanvas();
+        QVERIFY(canvas->fontHud().isVisible());
+        QCOMPARE(canvas->canvasAreaSize(), QSizeF(1000, 658));
+        canvas->manager().setShowPriorDataPrompt(true);
+        QVERIFY(!canvas->fontHud().isVisible());
+        QCOMPARE(canvas->canvasAreaSize(), QSizeF(1000, 700));
+    }
+
+    void zoomKeysReachTheManager()
+    {
+        const auto canvas = makeCanvas();
+        QVERIFY(QTest::qWaitForWindowActive(canvas.get()));
+        QTest::keyClick(canvas.get(), Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(canvas->manager().terminalFontSize(), 13.0);
+        QTest::keyClick(canvas.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(canvas.get(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(canvas->manager().terminalFontSize(), 11.0);
+        QTest::keyClick(canvas.get(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(canvas->manager().terminalFontSize(), 12.0);
+    }
+};
+
+QTEST_MAIN(CanvasViewTest)
+#include "CanvasViewTest.moc"
