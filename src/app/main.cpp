@@ -1,6 +1,7 @@
 #include "TarnwickApp.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tarnwick"), QIcon(QStringLiteral(":/tarnwick.svg"))));
     applyDarkLook(app);
     return TarnwickApp().run();
 }
