@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -14,7 +15,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -42,23 +44,6 @@ public:
 private:
     std::vector<QByteArray> m_storage;
     std::vector<char *> m_pointers;
-};
-
-struct SpawnSetup {
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
-    SpawnSetup()
-    {
-        posix_spawnattr_init(&attributes);
-        posix_spawn_file_actions_init(&actions);
-    }
-    ~SpawnSetup()
-    {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup &) = delete;
-    SpawnSetup &operator=(const SpawnSetup &) = delete;
 };
 
 } // namespace
@@ -158,39 +143,122 @@ bool Pty::openMaster(int rows, int columns, QByteArray *slavePath, int *error)
 
 int Pty::spawnChild(const PtyLaunch &launch, const QByteArray &slavePath, pid_t *pid)
 {
-    const QByteArray executable = QFile::encodeName(launch.executable);
-    if (executable.isEmpty())
+    // Everything the child needs is prepared here: between fork and exec only async-signal-safe
+    // calls are allowed.
+    const QString resolved = launch.executable.contains(QLatin1Char('/'))
+        ? launch.executable
+        : QStandardPaths::findExecutable(launch.executable);
+    if (resolved.isEmpty())
         return ENOENT;
+    const QByteArray executable = QFile::encodeName(resolved);
     CStringList argv;
-    argv.append(launch.argumentZero.isEmpty() ? executable : launch.argumentZero.toUtf8());
+    argv.append(launch.argumentZero.isEmpty() ? QFile::encodeName(launch.executable) : launch.argumentZero.toUtf8());
     for (const QString &argument : launch.arguments)
         argv.append(argument.toUtf8());
     CStringList envp;
     for (const QString &entry : launch.environment)
         envp.append(entry.toUtf8());
     const QByteArray directory = QFile::encodeName(effectiveWorkingDirectory(launch.workingDirectory));
+    char *const *argvPointers = argv.pointers();
+    char *const *envpPointers = envp.pointers();
 
-    SpawnSetup setup;
-    // A new session whose controlling terminal is the slave: opening it as session leader
-    // without O_NOCTTY makes it so. Every signal back to its default action and none blocked,
-    // whatever this program ignores or blocks.
+    // The child reports a failed exec through this pipe; a successful exec closes it.
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0)
+        return errno;
+    // Signals stay blocked across fork until the child has reset their handlers: a handler of
+    // this program (e.g. an orderly-quit self-pipe) must never run inside the child.
     sigset_t allSignals;
-    sigset_t noSignals;
+    sigset_t previousMask;
     sigfillset(&allSignals);
+    ::pthread_sigmask(SIG_SETMASK, &allSignals, &previousMask);
+    const pid_t child = ::fork();
+    if (child != 0)
+        ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    if (child < 0) {
+        const int error = errno;
+        ::close(errorPipe[0]);
+        ::close(errorPipe[1]);
+        return error;
+    }
+    if (child == 0)
+        execInChild(executable.constData(), argvPointers, envpPointers, directory.constData(),
+                    slavePath.constData(), errorPipe[1]);
+
+    ::close(errorPipe[1]);
+    int childError = 0;
+    ssize_t n;
+    do {
+        n = ::read(errorPipe[0], &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    ::close(errorPipe[0]);
+    if (n == ssize_t(sizeof childError)) {
+        // The child exits at once after reporting; reap it here so it never lingers.
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return childError;
+    }
+    *pid = child;
+    return 0;
+}
+
+void Pty::closeDescriptorsExcept(int keptFd)
+{
+    const unsigned first = STDERR_FILENO + 1;
+    const unsigned kept = unsigned(keptFd);
+    bool closed = true;
+    if (kept > first)
+        closed = ::close_range(first, kept - 1, 0) == 0;
+    closed = closed && ::close_range(kept + 1, ~0U, 0) == 0;
+    if (closed)
+        return;
+    // Kernels before 5.9 have no close_range: close one by one up to the descriptor limit.
+    rlimit limit {};
+    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        ? limit.rlim_cur
+        : 65536;
+    for (rlim_t fd = first; fd < last; ++fd) {
+        if (fd != kept)
+            ::close(int(fd));
+    }
+}
+
+void Pty::execInChild(const char *executable, char *const *argv, char *const *envp, const char *directory,
+                      const char *slavePath, int errorFd)
+{
+    const auto fail = [errorFd](int error) {
+        while (::write(errorFd, &error, sizeof error) < 0 && errno == EINTR) {
+        }
+        ::_exit(127);
+    };
+    // A new session whose controlling terminal is the slave: a session leader without a
+    // terminal acquires the first one it opens without O_NOCTTY.
+    if (::setsid() < 0)
+        fail(errno);
+    const int slave = ::open(slavePath, O_RDWR);
+    if (slave < 0)
+        fail(errno);
+    ::ioctl(slave, TIOCSCTTY, 0);
+    for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+        if (::dup2(slave, target) < 0)
+            fail(errno);
+    }
+    // Nothing else of ours reaches the child, close-on-exec or not; the error pipe closes at exec.
+    closeDescriptorsExcept(errorFd);
+    if (::chdir(directory) != 0)
+        fail(errno);
+    // Exec resets caught signals; ignored ones and the mask would be inherited, so every
+    // signal goes back to its default action and none stays blocked.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &defaultAction, nullptr);
+    sigset_t noSignals;
     sigemptyset(&noSignals);
-    posix_spawnattr_setsigdefault(&setup.attributes, &allSignals);
-    posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    posix_spawn_file_actions_addchdir_np(&setup.actions, directory.constData());
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, slavePath.constData(), O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&setup.actions, STDIN_FILENO, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.actions, STDIN_FILENO, STDERR_FILENO);
-    // Nothing else of ours reaches the child, close-on-exec or not.
-    posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
-
-    const auto spawn = executable.contains('/') ? ::posix_spawn : ::posix_spawnp;
-    return spawn(pid, executable.constData(), &setup.actions, &setup.attributes, argv.pointers(), envp.pointers());
+    ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+    ::execve(executable, argv, envp);
+    fail(errno);
+    ::_exit(127);
 }
 
 void Pty::reportLaunchFailure(int error)

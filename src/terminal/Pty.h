@@ -71,6 +71,9 @@ signals:
 private:
     bool openMaster(int rows, int columns, QByteArray *slavePath, int *error);
     int spawnChild(const PtyLaunch &launch, const QByteArray &slavePath, pid_t *pid);
+    [[noreturn]] static void execInChild(const char *executable, char *const *argv, char *const *envp,
+                                         const char *directory, const char *slavePath, int errorFd);
+    static void closeDescriptorsExcept(int keptFd);
     void reportLaunchFailure(int error);
     void readAvailable();
     void flushPendingWrite();

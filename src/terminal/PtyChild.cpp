@@ -5,9 +5,24 @@
 #include <cerrno>
 #include <csignal>
 
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// Direct system calls: Debian 12's glibc declares the wrappers without C linkage for C++.
+int openPidFd(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+int sendSignalThroughPidFd(int pidFd, int signal)
+{
+    return int(::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0));
+}
+
+} // namespace
 
 PtyChild::PtyChild(pid_t pid, QObject *parent)
     : QObject(parent)
@@ -15,7 +30,7 @@ PtyChild::PtyChild(pid_t pid, QObject *parent)
 {
     // The child is not reaped before this point, so the pidfd names the right process; a pidfd
     // is close-on-exec from birth.
-    m_pidFd = ::pidfd_open(pid, 0);
+    m_pidFd = openPidFd(pid);
     if (m_pidFd >= 0) {
         m_exitNotifier = new QSocketNotifier(m_pidFd, QSocketNotifier::Read, this);
         connect(m_exitNotifier, &QSocketNotifier::activated, this, &PtyChild::checkExit);
@@ -86,7 +101,7 @@ void PtyChild::signalChild(int signal)
     if (m_reaped)
         return;
     if (m_pidFd >= 0)
-        ::pidfd_send_signal(m_pidFd, signal, nullptr, 0);
+        sendSignalThroughPidFd(m_pidFd, signal);
     else
         ::kill(m_pid, signal); // not yet reaped by us, so the pid is still ours
 }
