@@ -57,8 +57,11 @@ TabProcessState ProcessInspector::inspectTabs(const ProcessTable &table, const Q
 std::optional<QString> ProcessInspector::workingDirectory(const TabProcessQuery &tab) const
 {
     std::optional<pid_t> foreground;
-    if (foregroundGroupOf(tab.masterFd) > 0)
-        foreground = foregroundPid(tab, ProcessTable::capture(m_proc.root()));
+    const pid_t group = foregroundGroupOf(tab.masterFd);
+    if (group > 0 && group == tab.shellPid)
+        foreground = tab.shellPid; // an idle shell: no need to scan the process table
+    else if (group > 0)
+        foreground = resolveForegroundPid(group, tab.shellPid, ProcessTable::capture(m_proc.root()));
     return tabDirectory(tab, foreground);
 }
 
