@@ -173,13 +173,13 @@ int Pty::spawnChild(const PtyLaunch &launch, const QByteArray &slavePath, pid_t 
     sigfillset(&allSignals);
     ::pthread_sigmask(SIG_SETMASK, &allSignals, &previousMask);
     const pid_t child = ::fork();
+    const int forkError = errno;
     if (child != 0)
         ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     if (child < 0) {
-        const int error = errno;
         ::close(errorPipe[0]);
         ::close(errorPipe[1]);
-        return error;
+        return forkError;
     }
     if (child == 0)
         execInChild(executable.constData(), argvPointers, envpPointers, directory.constData(),
