@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ProcDirectory.h"
+#include "ProcessTable.h"
+#include "TabProcessState.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include <sys/types.h>
+
+// Answers, for the tabs' shells, what runs in them: whether a shell has children, which process
+// is in the foreground of its terminal, what that process is called and which directory it is
+// in. Each poll takes one snapshot of the process table and reads per-process files only for
+// the foreground process or the shell of each tab.
+class ProcessInspector {
+public:
+    explicit ProcessInspector(ProcDirectory proc = ProcDirectory());
+
+    // One snapshot, then inspectTabs().
+    TabProcessState pollTabStates(const QList<TabProcessQuery> &tabs) const;
+    TabProcessState inspectTabs(const ProcessTable &table, const QList<TabProcessQuery> &tabs) const;
+
+    // The directory of the tab's foreground process, else of its shell.
+    std::optional<QString> workingDirectory(const TabProcessQuery &tab) const;
+
+    // The distinct foreground names of the running tabs, sorted.
+    static QStringList runningProcessesSummary(const TabProcessState &state);
+
+    // $SHELL, or /bin/zsh when it is unset or empty.
+    static QString userShellPath();
+    // The file name of userShellPath(), e.g. "zsh".
+    static QString defaultShellName();
+
+    // The process shown for a foreground group: the shell itself when it leads the group, else
+    // the newest member that has no child in the group (the right end of a pipeline).
+    static pid_t resolveForegroundPid(pid_t foregroundGroup, pid_t shellPid, const ProcessTable &table);
+    // tcgetpgrp() on a master descriptor; 0 when unknown.
+    static pid_t foregroundGroupOf(int masterFd);
+
+    std::optional<QString> resolveWorkingDirectory(pid_t pid) const;
+    std::optional<QString> resolveArgv0Name(pid_t pid) const;
+    std::optional<QString> resolveProcessName(pid_t pid, const ProcessTable &table) const;
+
+    // Display name from a raw argument area: argument zero's file name, a login shell's leading
+    // hyphen removed; nothing when argument zero is empty or holds a space (a rewritten title).
+    static std::optional<QString> argv0Name(QByteArrayView commandLine);
+    // Bytes up to the first NUL, decoded as UTF-8 with replacement, trimmed.
+    static QString decodeCString(QByteArrayView bytes);
+    // "a/b/c" -> "c", "a/b/" -> "b", "/" -> "/".
+    static QString lastPathComponent(const QString &path);
+
+private:
+    std::optional<pid_t> foregroundPid(const TabProcessQuery &tab, const ProcessTable &table) const;
+    QString tabDisplayName(const TabProcessQuery &tab, std::optional<pid_t> foreground, const ProcessTable &table) const;
+    std::optional<QString> tabDirectory(const TabProcessQuery &tab, std::optional<pid_t> foreground) const;
+
+    ProcDirectory m_proc;
+};

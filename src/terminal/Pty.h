@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include <sys/types.h>
+
+class PtyChild;
+class QSocketNotifier;
+
+// What to start on a pseudo-terminal.
+struct PtyLaunch {
+    QString executable;          // a path; a bare name is looked up in PATH
+    QStringList arguments;       // after argument zero
+    QString argumentZero;        // e.g. "-zsh" for a login shell; empty: the executable
+    QStringList environment;     // the child's whole environment, KEY=VALUE each
+    QString workingDirectory;    // a missing or unusable folder falls back to $HOME
+    int rows = 24;
+    int columns = 80;
+};
+
+// One program on a pseudo-terminal: starts it as a session leader with the terminal as its
+// controlling tty, reads its output in large non-blocking chunks, buffers input so that a slow
+// reader never blocks the event loop, and ends it (hang-up, SIGTERM, SIGKILL) when closed or
+// destroyed, reaping it without blocking and without leaving zombies or descriptors behind.
+class Pty : public QObject {
+    Q_OBJECT
+public:
+    explicit Pty(QObject *parent = nullptr);
+    ~Pty() override;
+
+    // Starts the child. On failure the reason arrives through outputReceived() as the line
+    // "Process launch failed: <reason>" and false is returned. A Pty starts one child only.
+    bool start(const PtyLaunch &launch);
+
+    // The child's process id from start until it is reaped; 0 otherwise.
+    pid_t pid() const;
+    // The master descriptor while the terminal is open; -1 otherwise.
+    int masterFd() const { return m_masterFd; }
+    bool isRunning() const { return pid() > 0; }
+    // The wait status once the child was reaped.
+    int exitStatus() const;
+
+    // Sets the terminal size; the kernel sends SIGWINCH to the foreground process group.
+    void resize(int rows, int columns);
+    // Queues bytes for the child; whatever the terminal does not take now is sent later.
+    void write(QByteArrayView bytes);
+    qsizetype pendingWriteBytes() const { return m_pendingWrite.size() - m_pendingOffset; }
+
+    // Ends the terminal: closes the master (the kernel hangs up the session), then SIGTERM, then
+    // SIGKILL after half a second unless the child is gone by then. Idempotent.
+    void close();
+    // Runs the action once the child has been reaped, also when this Pty was destroyed before
+    // that; when there is no child left, on the next turn of the event loop.
+    void runWhenReaped(std::function<void()> action);
+
+    // The folder the child starts in: the requested one when it is a searchable directory,
+    // else $HOME, else "/".
+    static QString effectiveWorkingDirectory(const QString &requested);
+    static QByteArray launchFailureText(int error);
+
+signals:
+    void outputReceived(const QByteArray &bytes);
+    void childExited(int waitStatus);
+
+private:
+    bool openMaster(int rows, int columns, QByteArray *slavePath, int *error);
+    int spawnChild(const PtyLaunch &launch, const QByteArray &slavePath, pid_t *pid);
+    [[noreturn]] static void execInChild(const char *executable, char *const *argv, char *const *envp,
+                                         const char *directory, const char *slavePath, int errorFd);
+    static void closeDescriptorsExcept(int keptFd);
+    void reportLaunchFailure(int error);
+    void readAvailable();
+    void flushPendingWrite();
+    void onChildReaped(int waitStatus);
+    void closeMaster();
+
+    int m_masterFd = -1;
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    QByteArray m_pendingWrite;
+    qsizetype m_pendingOffset = 0;
+    QPointer<PtyChild> m_child;
+    bool m_started = false;
+};
