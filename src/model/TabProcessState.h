@@ -12,4 +12,6 @@ struct TabProcessState
     QSet<QUuid> runningTabIds;
     QHash<QUuid, QString> foregroundProcessNames;
     QHash<QUuid, QString> workingDirectories;
+
+    bool operator==(const TabProcessState&) const = default;
 };

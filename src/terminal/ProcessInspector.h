@@ -2,6 +2,7 @@
 
 #include "ProcDirectory.h"
 #include "ProcessTable.h"
+#include "TabProcessQuery.h"
 #include "TabProcessState.h"
 
 #include <QByteArrayView>
