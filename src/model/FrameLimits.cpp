@@ -16,3 +16,18 @@ double FrameLimits::extent(double value)
         return 0;
     return std::clamp(value, 0.0, maximumCoordinate);
 }
+
+QPointF FrameLimits::point(const QPointF& value)
+{
+    return {coordinate(value.x()), coordinate(value.y())};
+}
+
+QSizeF FrameLimits::size(const QSizeF& value)
+{
+    return {extent(value.width()), extent(value.height())};
+}
+
+QRectF FrameLimits::frame(const QRectF& value)
+{
+    return {point(value.topLeft()), size(value.size())};
+}

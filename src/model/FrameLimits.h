@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
 // Keeps window frames within a range every view and file can hold. JSON has no infinity or NaN,
 // and a window a million points away is lost to the user anyway.
 class FrameLimits
@@ -11,4 +15,9 @@ public:
     static double coordinate(double value);
     // NaN becomes 0; everything else is clamped to 0 ... maximumCoordinate.
     static double extent(double value);
+
+    // The same rules for both axes of a point, a size or a whole frame.
+    static QPointF point(const QPointF& value);
+    static QSizeF size(const QSizeF& value);
+    static QRectF frame(const QRectF& value);
 };

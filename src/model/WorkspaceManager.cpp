@@ -1,8 +1,13 @@
 #include "WorkspaceManager.h"
 
 #include "AppPaths.h"
+#include "CanvasFit.h"
+#include "FrameLimits.h"
+#include "HistoryFiles.h"
 #include "RecordJson.h"
 #include "SafeFile.h"
+#include "TileLayouts.h"
+#include "WindowSnapping.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -277,33 +282,651 @@ void WorkspaceManager::applyOlderSettings(const QHash<QString, bool>& values)
     apply(QStringLiteral("inheritTabHistory"), &WorkspaceManager::setInheritTabHistory);
 }
 
-// ---- Workspaces -----------------------------------------------------------------------------
+// ---- Lookups and shared steps ---------------------------------------------------------------
+
+qsizetype WorkspaceManager::indexOfWorkspace(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < m_workspaces.size(); ++i) {
+        if (m_workspaces[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype WorkspaceManager::indexOfTab(const Workspace& workspace, const QUuid& tabId)
+{
+    for (qsizetype i = 0; i < workspace.tabs.size(); ++i) {
+        if (workspace.tabs[i].id == tabId)
+            return i;
+    }
+    return -1;
+}
+
+QList<qsizetype> WorkspaceManager::visibleWorkspaceIndexes() const
+{
+    QList<qsizetype> indexes;
+    for (qsizetype i = 0; i < m_workspaces.size(); ++i) {
+        if (!m_workspaces[i].isMinimized)
+            indexes.append(i);
+    }
+    return indexes;
+}
+
+// Closing and minimizing hand the focus to the window drawn on top, the last shown one.
+std::optional<QUuid> WorkspaceManager::lastShownWorkspaceId() const
+{
+    for (auto it = m_workspaces.crbegin(); it != m_workspaces.crend(); ++it) {
+        if (!it->isMinimized)
+            return it->id;
+    }
+    return std::nullopt;
+}
+
+std::optional<QUuid> WorkspaceManager::firstShownWorkspaceId() const
+{
+    for (const Workspace& workspace : m_workspaces) {
+        if (!workspace.isMinimized)
+            return workspace.id;
+    }
+    return std::nullopt;
+}
+
+// After a whole arrangement changed, the focus moves only when it names no shown window; it then
+// goes to the first shown window in list order.
+void WorkspaceManager::repairFocusToFirstShownWindow()
+{
+    const qsizetype focused = m_focusedWorkspaceId ? indexOfWorkspace(*m_focusedWorkspaceId) : -1;
+    if (focused < 0 || m_workspaces[focused].isMinimized)
+        setFocusedWorkspaceId(firstShownWorkspaceId());
+}
+
+void WorkspaceManager::clearArrangementFlags()
+{
+    setIsTiled(false);
+    setIsFitted(false);
+}
+
+// A window the user brings back must stay on the canvas: if the remembered arrangement still
+// holds it as minimized, a later undo of tiling or fitting would hide it in the dock again.
+void WorkspaceManager::rememberAsShown(const QUuid& id)
+{
+    if (!m_previousCustomLayout)
+        return;
+    for (WindowLayoutSnapshot& snapshot : *m_previousCustomLayout) {
+        if (snapshot.id == id && snapshot.isMinimized.value_or(false))
+            snapshot.isMinimized = false;
+    }
+}
+
+// Every frame the operations write passes here, so no NaN, infinity or runaway value reaches the
+// model or a file.
+void WorkspaceManager::setFrame(Workspace& workspace, const QRectF& frame)
+{
+    const QRectF limited = FrameLimits::frame(frame);
+    workspace.x = limited.x();
+    workspace.y = limited.y();
+    workspace.width = limited.width();
+    workspace.height = limited.height();
+}
+
+void WorkspaceManager::applyFrames(const QList<qsizetype>& indexes, const QList<QRectF>& frames)
+{
+    QList<Workspace> workspaces = m_workspaces;
+    for (qsizetype k = 0; k < indexes.size() && k < frames.size(); ++k)
+        setFrame(workspaces[indexes[k]], frames[k]);
+    setWorkspaces(workspaces);
+}
+
+// ---- Windows and tabs -----------------------------------------------------------------------
 
 void WorkspaceManager::createWorkspace(const QString& name)
 {
+    // New windows cascade down and to the right and start over after six.
     const double offset = 20 + 30 * double(m_workspaces.size() % 6);
     const TabItem tab(QUuid::createUuid(), QStringLiteral("Tab 1"), AppPaths::homeDirectory());
     QList<Workspace> workspaces = m_workspaces;
-    workspaces.append(Workspace(QUuid::createUuid(), name, offset, offset, 700, 460, false, false,
-                                {tab}, tab.id));
+    workspaces.append(Workspace(QUuid::createUuid(), name, offset, offset, newWorkspaceWidth,
+                                newWorkspaceHeight, false, false, {tab}, tab.id));
     setWorkspaces(workspaces);
     setFocusedWorkspaceId(workspaces.last().id);
-    setIsTiled(false);
-    setIsFitted(false);
+    clearArrangementFlags();
     saveState();
     focusActiveTerminal();
+}
+
+void WorkspaceManager::focusWorkspace(const QUuid& id)
+{
+    bool changed = false;
+    if (m_focusedWorkspaceId != id) {
+        setFocusedWorkspaceId(id);
+        changed = true;
+    }
+    const qsizetype index = indexOfWorkspace(id);
+    if (index >= 0)
+        rememberAsShown(id);
+    if (index >= 0 && m_workspaces[index].isMinimized) {
+        QList<Workspace> workspaces = m_workspaces;
+        workspaces[index].isMinimized = false;
+        setWorkspaces(workspaces);
+        focusActiveTerminal();
+        saveState();
+        return;
+    }
+    focusActiveTerminal();
+    if (changed)
+        saveState();
+}
+
+void WorkspaceManager::toggleMinimize(const QUuid& id)
+{
+    const qsizetype index = indexOfWorkspace(id);
+    if (index < 0)
+        return;
+    QList<Workspace> workspaces = m_workspaces;
+    workspaces[index].isMinimized = !workspaces[index].isMinimized;
+    const bool minimized = workspaces[index].isMinimized;
+    setWorkspaces(workspaces);
+    if (!minimized)
+        setFocusedWorkspaceId(id);
+    else if (m_focusedWorkspaceId == id)
+        setFocusedWorkspaceId(lastShownWorkspaceId());
+    clearArrangementFlags();
+    saveState();
+    focusActiveTerminal();
+}
+
+void WorkspaceManager::toggleMaximize(const QUuid& id)
+{
+    const qsizetype index = indexOfWorkspace(id);
+    if (index < 0)
+        return;
+    // The stored frame stays: the canvas draws a maximized window over itself and the window
+    // returns to its frame when the flag is cleared.
+    QList<Workspace> workspaces = m_workspaces;
+    workspaces[index].isMaximized = !workspaces[index].isMaximized;
+    setWorkspaces(workspaces);
+    saveState();
+    focusActiveTerminal();
+}
+
+void WorkspaceManager::addTab(const QUuid& workspaceId, const std::optional<QString>& title,
+                              const std::optional<QString>& customHistoryPath)
+{
+    const qsizetype index = indexOfWorkspace(workspaceId);
+    if (index < 0)
+        return;
+    QList<Workspace> workspaces = m_workspaces;
+    Workspace& window = workspaces[index];
+    const QUuid tabId = QUuid::createUuid();
+    const QString tabTitle = title.value_or(QStringLiteral("Tab %1").arg(window.tabs.size() + 1));
+
+    const std::optional<TabItem> active = window.activeTab();
+    QString directory = AppPaths::homeDirectory();
+    if (active) {
+        directory = active->workingDirectory;
+        const std::optional<QString> current = m_terminals.workingDirectory(active->id);
+        if (current && !current->isEmpty()) {
+            directory = *current;
+            window.tabs[indexOfTab(window, active->id)].workingDirectory = *current;
+        }
+    }
+    const QString historyPath = customHistoryPath.value_or(AppPaths::defaultHistoryPath(tabId));
+    if (m_inheritTabHistory && active)
+        HistoryFiles::copyHistory(active->customHistoryPath, historyPath);
+
+    window.tabs.append(TabItem(tabId, tabTitle, directory, historyPath));
+    window.activeTabId = tabId;
+    setWorkspaces(workspaces);
+    setFocusedWorkspaceId(workspaceId);
+    saveState();
+    focusActiveTerminal();
+}
+
+void WorkspaceManager::setActiveTab(const QUuid& workspaceId, const QUuid& tabId)
+{
+    const qsizetype index = indexOfWorkspace(workspaceId);
+    if (index < 0)
+        return;
+    // The tab id is not checked: one that names no tab leaves the first tab active.
+    QList<Workspace> workspaces = m_workspaces;
+    workspaces[index].activeTabId = tabId;
+    setWorkspaces(workspaces);
+    setFocusedWorkspaceId(workspaceId);
+    saveState();
+    focusActiveTerminal();
+}
+
+void WorkspaceManager::reorderWorkspace(const QUuid& fromId, const QUuid& toId)
+{
+    if (fromId == toId)
+        return;
+    const qsizetype from = indexOfWorkspace(fromId);
+    const qsizetype to = indexOfWorkspace(toId);
+    if (from < 0 || to < 0)
+        return;
+    // Moving to the target's index lands before the target when moving up the list and after it
+    // when moving down, which is what a drop onto a dock pill means.
+    QList<Workspace> workspaces = m_workspaces;
+    workspaces.move(from, to);
+    setWorkspaces(workspaces);
+    saveState();
+}
+
+void WorkspaceManager::renameWorkspace(const QUuid& id, const QString& name)
+{
+    const qsizetype index = indexOfWorkspace(id);
+    if (index < 0)
+        return;
+    QList<Workspace> workspaces = m_workspaces;
+    workspaces[index].name = name;
+    setWorkspaces(workspaces);
+    saveState();
+}
+
+void WorkspaceManager::renameTab(const QUuid& workspaceId, const QUuid& tabId, const QString& title)
+{
+    const qsizetype index = indexOfWorkspace(workspaceId);
+    const qsizetype tab = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
+    if (tab < 0)
+        return;
+    QList<Workspace> workspaces = m_workspaces;
+    workspaces[index].tabs[tab].title = title;
+    setWorkspaces(workspaces);
+    saveState();
 }
 
 void WorkspaceManager::focusActiveTerminal()
 {
     if (hasActiveModal() || !m_focusedWorkspaceId)
         return;
-    const auto focused = std::find_if(m_workspaces.cbegin(), m_workspaces.cend(),
-                                      [&](const Workspace& w) { return w.id == *m_focusedWorkspaceId; });
-    if (focused == m_workspaces.cend() || focused->isMinimized)
+    const qsizetype index = indexOfWorkspace(*m_focusedWorkspaceId);
+    if (index < 0 || m_workspaces[index].isMinimized)
         return;
-    const std::optional<TabItem> tab = focused->activeTab();
+    const std::optional<TabItem> tab = m_workspaces[index].activeTab();
     m_terminals.focusTerminal(tab ? std::optional<QUuid>(tab->id) : std::nullopt);
+}
+
+// ---- Closing and undo -----------------------------------------------------------------------
+
+void WorkspaceManager::requestRemoveTab(const QUuid& workspaceId, const QUuid& tabId)
+{
+    const qsizetype index = indexOfWorkspace(workspaceId);
+    const qsizetype tab = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
+    if (tab < 0)
+        return;
+    if (m_confirmCloseTab)
+        setPendingTabClose(PendingTabClose{workspaceId, tabId, m_workspaces[index].tabs[tab].title});
+    else
+        executeRemoveTab(workspaceId, tabId, false);
+}
+
+void WorkspaceManager::requestRemoveWorkspace(const QUuid& id)
+{
+    const qsizetype index = indexOfWorkspace(id);
+    if (index < 0)
+        return;
+    const Workspace& window = m_workspaces[index];
+    const bool hasRunning = isWorkspaceRunning(window);
+    if (m_confirmCloseTab)
+        setPendingWorkspaceClose(PendingWorkspaceClose{id, window.name, window.tabs.size(), hasRunning});
+    else
+        executeRemoveWorkspace(id, false);
+}
+
+void WorkspaceManager::removeWorkspace(const QUuid& id)
+{
+    requestRemoveWorkspace(id);
+}
+
+// The terminal side deletes the history when asked; it is handed only paths of the history
+// folder, so a path that came from elsewhere can never be deleted by a close.
+std::optional<QString> WorkspaceManager::historyPathForRemoval(const TabItem& tab)
+{
+    if (AppPaths::isInsideHistoryDirectory(tab.customHistoryPath))
+        return tab.customHistoryPath;
+    return std::nullopt;
+}
+
+void WorkspaceManager::executeRemoveTab(const QUuid& workspaceId, const QUuid& tabId, bool deleteHistory)
+{
+    const qsizetype index = indexOfWorkspace(workspaceId);
+    const qsizetype tabIndex = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
+    if (tabIndex < 0)
+        return;
+    const TabItem tab = m_workspaces[index].tabs[tabIndex];
+    m_closedStack.append(ClosedTabRecord{workspaceId, tab, tabIndex});
+    m_terminals.removeTerminal(tabId, deleteHistory, historyPathForRemoval(tab));
+
+    QList<Workspace> workspaces = m_workspaces;
+    Workspace& window = workspaces[index];
+    window.tabs.removeAt(tabIndex);
+    // The rightmost tab takes over, not the closed tab's neighbour.
+    if (!window.tabs.isEmpty() && window.activeTabId == tabId)
+        window.activeTabId = window.tabs.last().id;
+    const bool windowGone = window.tabs.isEmpty();
+    if (windowGone)
+        workspaces.removeAt(index);
+    setWorkspaces(workspaces);
+    if (windowGone && m_focusedWorkspaceId == workspaceId)
+        setFocusedWorkspaceId(lastShownWorkspaceId());
+    setPendingTabClose(std::nullopt);
+    saveState();
+    focusActiveTerminal();
+}
+
+void WorkspaceManager::executeRemoveWorkspace(const QUuid& id, bool deleteHistory)
+{
+    const qsizetype index = indexOfWorkspace(id);
+    if (index < 0)
+        return;
+    const Workspace window = m_workspaces[index];
+    m_closedStack.append(ClosedWorkspaceRecord{window});
+    for (const TabItem& tab : window.tabs)
+        m_terminals.removeTerminal(tab.id, deleteHistory, historyPathForRemoval(tab));
+
+    QList<Workspace> workspaces = m_workspaces;
+    workspaces.removeIf([&](const Workspace& w) { return w.id == id; });
+    setWorkspaces(workspaces);
+    if (m_focusedWorkspaceId == id)
+        setFocusedWorkspaceId(lastShownWorkspaceId());
+    setPendingWorkspaceClose(std::nullopt);
+    clearArrangementFlags();
+    saveState();
+    focusActiveTerminal();
+}
+
+void WorkspaceManager::undoLastClose()
+{
+    if (m_closedStack.isEmpty())
+        return;
+    const ClosedItemRecord record = m_closedStack.takeLast();
+    if (const auto* tab = std::get_if<ClosedTabRecord>(&record))
+        restoreClosedTab(*tab);
+    else
+        restoreClosedWorkspace(std::get<ClosedWorkspaceRecord>(record));
+    saveState();
+}
+
+void WorkspaceManager::restoreClosedTab(const ClosedTabRecord& record)
+{
+    QSet<QUuid> takenTabIds = allTabIds();
+    const TabItem tab = withFreshIdIfTaken(record.tab, takenTabIds);
+    QList<Workspace> workspaces = m_workspaces;
+    const qsizetype index = indexOfWorkspace(record.workspaceId);
+    if (index >= 0) {
+        Workspace& window = workspaces[index];
+        window.tabs.insert(std::clamp<qint64>(record.index, 0, window.tabs.size()), tab);
+        window.activeTabId = tab.id;
+    } else {
+        // Only the tab was recorded, so its window comes back under its id with a fixed frame.
+        workspaces.append(Workspace(record.workspaceId, QStringLiteral("Restored"), restoredWorkspaceX,
+                                    restoredWorkspaceY, restoredWorkspaceWidth, restoredWorkspaceHeight,
+                                    false, false, {tab}, tab.id));
+    }
+    setWorkspaces(workspaces);
+    focusWorkspace(record.workspaceId);
+}
+
+void WorkspaceManager::restoreClosedWorkspace(const ClosedWorkspaceRecord& record)
+{
+    Workspace window = record.workspace;
+    // An import or a reset may have brought the ids back meanwhile; two windows or tabs with one
+    // id would share a terminal, a history file and every lookup, so the restored ones yield.
+    if (indexOfWorkspace(window.id) >= 0)
+        window.id = QUuid::createUuid();
+    QSet<QUuid> takenTabIds = allTabIds();
+    for (TabItem& tab : window.tabs) {
+        const QUuid oldId = tab.id;
+        tab = withFreshIdIfTaken(tab, takenTabIds);
+        if (tab.id != oldId && window.activeTabId == oldId)
+            window.activeTabId = tab.id;
+    }
+    QList<Workspace> workspaces = m_workspaces;
+    workspaces.append(window);
+    setWorkspaces(workspaces);
+    focusWorkspace(window.id);
+}
+
+QSet<QUuid> WorkspaceManager::allTabIds() const
+{
+    QSet<QUuid> ids;
+    for (const Workspace& workspace : m_workspaces) {
+        for (const TabItem& tab : workspace.tabs)
+            ids.insert(tab.id);
+    }
+    return ids;
+}
+
+// A tab whose id is in use gets a new id and, with it, its own history file, which starts as a
+// copy of the history it had.
+TabItem WorkspaceManager::withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& takenTabIds)
+{
+    TabItem result = tab;
+    if (takenTabIds.contains(tab.id)) {
+        result.id = QUuid::createUuid();
+        result.customHistoryPath = AppPaths::defaultHistoryPath(result.id);
+        HistoryFiles::copyHistory(tab.customHistoryPath, result.customHistoryPath);
+    }
+    takenTabIds.insert(result.id);
+    return result;
+}
+
+// ---- Moving and resizing --------------------------------------------------------------------
+
+void WorkspaceManager::updateWorkspacePositionWithSnapping(const QUuid& id, const QPointF& rawPosition,
+                                                           const QSizeF& canvasSize)
+{
+    const qsizetype index = indexOfWorkspace(id);
+    if (index < 0)
+        return;
+    QList<QRectF> others;
+    for (qsizetype i = 0; i < m_workspaces.size(); ++i) {
+        const Workspace& other = m_workspaces[i];
+        if (i != index && !other.isMinimized)
+            others.append(QRectF(other.x, other.y, other.width, other.height));
+    }
+    QList<Workspace> workspaces = m_workspaces;
+    Workspace& window = workspaces[index];
+    const QPointF origin = WindowSnapping::snappedOrigin(rawPosition, QSizeF(window.width, window.height),
+                                                         canvasSize, others);
+    setFrame(window, QRectF(origin, QSizeF(window.width, window.height)));
+    setWorkspaces(workspaces);
+    clearArrangementFlags();
+}
+
+void WorkspaceManager::updateWorkspaceSize(const QUuid& id, const QSizeF& size)
+{
+    const qsizetype index = indexOfWorkspace(id);
+    if (index < 0)
+        return;
+    // FrameLimits turns NaN into 0, so a size that is not a number ends at the minimum.
+    const QSizeF limited = FrameLimits::size(size);
+    QList<Workspace> workspaces = m_workspaces;
+    Workspace& window = workspaces[index];
+    window.width = std::max(limited.width(), minimumWorkspaceWidth);
+    window.height = std::max(limited.height(), minimumWorkspaceHeight);
+    setWorkspaces(workspaces);
+    clearArrangementFlags();
+}
+
+// ---- Tiling and fitting ---------------------------------------------------------------------
+
+void WorkspaceManager::snapshotCustomLayout()
+{
+    QList<WindowLayoutSnapshot> snapshots;
+    snapshots.reserve(m_workspaces.size());
+    for (const Workspace& workspace : m_workspaces) {
+        snapshots.append({workspace.id, workspace.x, workspace.y, workspace.width, workspace.height,
+                          workspace.isMinimized});
+    }
+    m_previousCustomLayout = snapshots;
+}
+
+void WorkspaceManager::restoreCustomLayout()
+{
+    if (!m_previousCustomLayout)
+        return;
+    QList<Workspace> workspaces = m_workspaces;
+    for (const WindowLayoutSnapshot& snapshot : std::as_const(*m_previousCustomLayout)) {
+        const qsizetype index = indexOfWorkspace(snapshot.id);
+        if (index < 0)
+            continue;
+        Workspace& window = workspaces[index];
+        setFrame(window, QRectF(snapshot.x, snapshot.y, snapshot.width, snapshot.height));
+        if (snapshot.isMinimized)
+            window.isMinimized = *snapshot.isMinimized;
+    }
+    setWorkspaces(workspaces);
+    repairFocusToFirstShownWindow();
+}
+
+void WorkspaceManager::applyPreset(QList<QRectF> (*frames)(qsizetype, const QSizeF&),
+                                   const QSizeF& canvasSize)
+{
+    const QList<qsizetype> visible = visibleWorkspaceIndexes();
+    if (visible.isEmpty())
+        return;
+    // Going from one preset or from fitting to another preset keeps the arrangement remembered
+    // first, so undo always returns to the free layout.
+    if (!m_isTiled && !m_isFitted)
+        snapshotCustomLayout();
+    applyFrames(visible, frames(visible.size(), canvasSize));
+    setIsTiled(true);
+    setIsFitted(false);
+    saveState();
+}
+
+void WorkspaceManager::applyDynamicGrid(const QSizeF& canvasSize)
+{
+    applyPreset(&TileLayouts::balancedGrid, canvasSize);
+}
+
+void WorkspaceManager::applyDynamicHorizontalRows(const QSizeF& canvasSize)
+{
+    applyPreset(&TileLayouts::rows, canvasSize);
+}
+
+void WorkspaceManager::applyDynamicVerticalColumns(const QSizeF& canvasSize)
+{
+    applyPreset(&TileLayouts::columns, canvasSize);
+}
+
+void WorkspaceManager::undoTile()
+{
+    if (!m_isTiled)
+        return;
+    restoreCustomLayout();
+    setIsTiled(false);
+    saveState();
+    if (m_focusedWorkspaceId)
+        focusActiveTerminal();
+}
+
+void WorkspaceManager::fitToCanvas(const QSizeF& canvasSize)
+{
+    if (m_isFitted) {
+        restoreCustomLayout();
+        setIsFitted(false);
+        saveState();
+        return;
+    }
+    if (visibleWorkspaceIndexes().isEmpty())
+        return;
+    // Always remembered anew: fitting a tiled arrangement makes the tiles what fit-off returns to.
+    snapshotCustomLayout();
+    fitWorkspaces(m_previousCustomLayout, canvasSize);
+    setIsFitted(true);
+    setIsTiled(false);
+    saveState();
+}
+
+void WorkspaceManager::reapplyFit(const QSizeF& canvasSize)
+{
+    if (!m_isFitted)
+        return;
+    fitWorkspaces(m_previousCustomLayout, canvasSize);
+    saveState();
+}
+
+// Fits from the remembered frames, not the current ones, so repeated canvas resizes do not pile
+// up rounding and clamping.
+void WorkspaceManager::fitWorkspaces(const std::optional<QList<WindowLayoutSnapshot>>& from,
+                                     const QSizeF& canvasSize)
+{
+    const QList<qsizetype> visible = visibleWorkspaceIndexes();
+    if (visible.isEmpty())
+        return;
+    QHash<QUuid, QRectF> remembered;
+    if (from) {
+        for (const WindowLayoutSnapshot& snapshot : *from) {
+            if (!remembered.contains(snapshot.id))
+                remembered.insert(snapshot.id, QRectF(snapshot.x, snapshot.y, snapshot.width, snapshot.height));
+        }
+    }
+    QList<QRectF> sources;
+    sources.reserve(visible.size());
+    for (qsizetype index : visible) {
+        const Workspace& window = m_workspaces[index];
+        sources.append(remembered.value(window.id, QRectF(window.x, window.y, window.width, window.height)));
+    }
+    applyFrames(visible, CanvasFit::fit(sources, canvasSize));
+}
+
+// ---- Saved layouts --------------------------------------------------------------------------
+
+void WorkspaceManager::saveCurrentLayout(const QString& name)
+{
+    SavedLayout layout{QUuid::createUuid(), name, {}};
+    for (const Workspace& workspace : m_workspaces) {
+        layout.snapshots.append({workspace.id, workspace.x, workspace.y, workspace.width,
+                                 workspace.height, workspace.isMinimized});
+    }
+    QList<SavedLayout> layouts = m_savedLayouts;
+    layouts.append(layout);
+    setSavedLayouts(layouts);
+    saveLayouts();
+}
+
+void WorkspaceManager::renameSavedLayout(const QUuid& id, const QString& newName)
+{
+    QList<SavedLayout> layouts = m_savedLayouts;
+    const auto layout = std::find_if(layouts.begin(), layouts.end(),
+                                     [&](const SavedLayout& l) { return l.id == id; });
+    if (layout == layouts.end())
+        return;
+    layout->name = newName;
+    setSavedLayouts(layouts);
+    saveLayouts();
+}
+
+void WorkspaceManager::removeSavedLayout(const QUuid& id)
+{
+    QList<SavedLayout> layouts = m_savedLayouts;
+    layouts.removeIf([&](const SavedLayout& l) { return l.id == id; });
+    setSavedLayouts(layouts);
+    saveLayouts();
+}
+
+void WorkspaceManager::applySavedLayout(const SavedLayout& layout)
+{
+    if (!m_isTiled && !m_isFitted)
+        snapshotCustomLayout();
+    // Windows closed since the layout was saved are skipped; windows opened since stay put.
+    QList<Workspace> workspaces = m_workspaces;
+    for (const WindowLayoutSnapshot& snapshot : layout.snapshots) {
+        const qsizetype index = indexOfWorkspace(snapshot.id);
+        if (index < 0)
+            continue;
+        Workspace& window = workspaces[index];
+        setFrame(window, QRectF(snapshot.x, snapshot.y, snapshot.width, snapshot.height));
+        window.isMinimized = snapshot.isMinimized.value_or(false);
+    }
+    setWorkspaces(workspaces);
+    repairFocusToFirstShownWindow();
+    setIsTiled(true);
+    setIsFitted(false);
+    saveState();
+    focusActiveTerminal();
 }
 
 // ---- Process polling ------------------------------------------------------------------------
@@ -320,8 +943,66 @@ void WorkspaceManager::startProcessPolling()
     m_processPollTimer->start();
 }
 
+namespace {
+
+// Paths from the process table and from files may use different Unicode normalisation forms of
+// the same name; those count as the same directory.
+bool sameDirectory(const QString& first, const QString& second)
+{
+    return first == second
+           || first.normalized(QString::NormalizationForm_C) == second.normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
 void WorkspaceManager::pollRunningProcesses()
 {
+    QList<QUuid> tabIds;
+    for (const Workspace& workspace : m_workspaces) {
+        for (const TabItem& tab : workspace.tabs)
+            tabIds.append(tab.id);
+    }
+    const TabProcessState state = m_terminals.pollTabStates(tabIds);
+
+    // Only what changed is published, so views are not redrawn every 0.8 seconds for nothing.
+    if (state.runningTabIds != m_runningTabIds)
+        setRunningTabIds(state.runningTabIds);
+    if (state.foregroundProcessNames != m_foregroundProcessNames)
+        setForegroundProcessNames(state.foregroundProcessNames);
+
+    QList<Workspace> workspaces = m_workspaces;
+    bool changed = false;
+    for (qsizetype w = 0; w < m_workspaces.size(); ++w) {
+        const QList<TabItem>& tabs = m_workspaces[w].tabs;
+        for (qsizetype t = 0; t < tabs.size(); ++t) {
+            const auto directory = state.workingDirectories.constFind(tabs[t].id);
+            if (directory == state.workingDirectories.cend() || directory->isEmpty()
+                || sameDirectory(*directory, tabs[t].workingDirectory))
+                continue;
+            workspaces[w].tabs[t].workingDirectory = *directory;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    setWorkspaces(workspaces);
+    saveState();
+}
+
+QString WorkspaceManager::foregroundProcessName(const std::optional<QUuid>& tabId) const
+{
+    if (tabId) {
+        const auto name = m_foregroundProcessNames.constFind(*tabId);
+        if (name != m_foregroundProcessNames.cend())
+            return *name;
+    }
+    return m_terminals.defaultShellName();
+}
+
+bool WorkspaceManager::isWorkspaceRunning(const Workspace& workspace) const
+{
+    return std::any_of(workspace.tabs.cbegin(), workspace.tabs.cend(),
+                       [&](const TabItem& tab) { return m_runningTabIds.contains(tab.id); });
 }
 
 // ---- Files ----------------------------------------------------------------------------------

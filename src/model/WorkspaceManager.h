@@ -11,7 +11,10 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QRectF>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -140,13 +143,72 @@ public:
     void setTheme(WorkspaceTheme theme);
     void saveSettings();
 
-    // Workspaces.
+    // Windows and tabs. An id that names no window (or no tab) makes an operation do nothing.
+    static constexpr double newWorkspaceWidth = 700;
+    static constexpr double newWorkspaceHeight = 460;
     void createWorkspace(const QString& name);
+    // Focuses the window and shows it if it was minimized. The id becomes the focused one even
+    // when it names no window.
+    void focusWorkspace(const QUuid& id);
+    void toggleMinimize(const QUuid& id);
+    void toggleMaximize(const QUuid& id);
+    // Without a title the tab is called "Tab <count + 1>"; without a path it gets its own history
+    // file. It starts in the active tab's current directory, with a copy of its history when
+    // history inheritance is on.
+    void addTab(const QUuid& workspaceId, const std::optional<QString>& title = std::nullopt,
+                const std::optional<QString>& customHistoryPath = std::nullopt);
+    void setActiveTab(const QUuid& workspaceId, const QUuid& tabId);
+    // Moves the dragged window to the list position of the target window.
+    void reorderWorkspace(const QUuid& fromId, const QUuid& toId);
+    // Renames from the window header, the tab strip and the dock: stored as given, then saved.
+    void renameWorkspace(const QUuid& id, const QString& name);
+    void renameTab(const QUuid& workspaceId, const QUuid& tabId, const QString& title);
     void focusActiveTerminal();
+
+    // Closing and undo. A request records a pending confirmation when closes are confirmed and
+    // closes at once (keeping the history) otherwise.
+    static constexpr double restoredWorkspaceX = 20;
+    static constexpr double restoredWorkspaceY = 20;
+    static constexpr double restoredWorkspaceWidth = 680;
+    static constexpr double restoredWorkspaceHeight = 440;
+    void requestRemoveTab(const QUuid& workspaceId, const QUuid& tabId);
+    void executeRemoveTab(const QUuid& workspaceId, const QUuid& tabId, bool deleteHistory);
+    void requestRemoveWorkspace(const QUuid& id);
+    void executeRemoveWorkspace(const QUuid& id, bool deleteHistory);
+    void removeWorkspace(const QUuid& id);
+    void undoLastClose();
+
+    // Moving and resizing at the end of a gesture; the caller saves.
+    static constexpr double minimumWorkspaceWidth = 260;
+    static constexpr double minimumWorkspaceHeight = 160;
+    void updateWorkspacePositionWithSnapping(const QUuid& id, const QPointF& rawPosition,
+                                             const QSizeF& canvasSize);
+    void updateWorkspaceSize(const QUuid& id, const QSizeF& size);
+
+    // Tiling and fitting of the visible windows; the size is the canvas area offered by the caller.
+    void snapshotCustomLayout();
+    void restoreCustomLayout();
+    void applyDynamicGrid(const QSizeF& canvasSize);
+    void applyDynamicHorizontalRows(const QSizeF& canvasSize);
+    void applyDynamicVerticalColumns(const QSizeF& canvasSize);
+    void undoTile();
+    // Toggles fitting: on scales the current arrangement into the canvas, off restores it.
+    void fitToCanvas(const QSizeF& canvasSize);
+    // Refits from the remembered arrangement after the canvas changed size, while fitted.
+    void reapplyFit(const QSizeF& canvasSize);
+
+    // Saved layouts.
+    void saveCurrentLayout(const QString& name);
+    void renameSavedLayout(const QUuid& id, const QString& newName);
+    void removeSavedLayout(const QUuid& id);
+    void applySavedLayout(const SavedLayout& layout);
 
     // Process polling.
     void startProcessPolling();
     void pollRunningProcesses();
+    // The name to show for a tab: its polled foreground process, else the shell's name.
+    QString foregroundProcessName(const std::optional<QUuid>& tabId) const;
+    bool isWorkspaceRunning(const Workspace& workspace) const;
 
     // Files.
     void saveState();
@@ -177,6 +239,24 @@ signals:
     void storageProblem(const QString& message);
 
 private:
+    qsizetype indexOfWorkspace(const QUuid& id) const;
+    static qsizetype indexOfTab(const Workspace& workspace, const QUuid& tabId);
+    QList<qsizetype> visibleWorkspaceIndexes() const;
+    std::optional<QUuid> lastShownWorkspaceId() const;
+    std::optional<QUuid> firstShownWorkspaceId() const;
+    void repairFocusToFirstShownWindow();
+    void clearArrangementFlags();
+    void rememberAsShown(const QUuid& id);
+    static void setFrame(Workspace& workspace, const QRectF& frame);
+    void applyFrames(const QList<qsizetype>& indexes, const QList<QRectF>& frames);
+    void applyPreset(QList<QRectF> (*frames)(qsizetype, const QSizeF&), const QSizeF& canvasSize);
+    void fitWorkspaces(const std::optional<QList<WindowLayoutSnapshot>>& from, const QSizeF& canvasSize);
+    static std::optional<QString> historyPathForRemoval(const TabItem& tab);
+    void restoreClosedTab(const ClosedTabRecord& record);
+    void restoreClosedWorkspace(const ClosedWorkspaceRecord& record);
+    QSet<QUuid> allTabIds() const;
+    static TabItem withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& takenTabIds);
+
     void loadState();
     void loadLayouts();
     void loadSettings();

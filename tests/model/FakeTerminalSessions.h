@@ -13,6 +13,10 @@ public:
     WorkspaceTheme currentTheme = WorkspaceTheme::cyberCanvas;
     QHash<QUuid, QString> directories;
     TabProcessState processState;
+    // The history path handed over with each removeTerminal call, in call order.
+    QList<std::optional<QString>> removedHistoryPaths;
+    // The tab ids of every poll, in call order.
+    QList<QList<QUuid>> polledTabIds;
 
     std::optional<QString> workingDirectory(const QUuid& tabId) override
     {
@@ -24,8 +28,9 @@ public:
     {
         calls << "focusTerminal " + (tabId ? tabId->toString(QUuid::WithoutBraces) : "none");
     }
-    void removeTerminal(const QUuid& tabId, bool deleteHistory, const std::optional<QString>&) override
+    void removeTerminal(const QUuid& tabId, bool deleteHistory, const std::optional<QString>& historyPath) override
     {
+        removedHistoryPaths.append(historyPath);
         calls << QString("removeTerminal %1 %2").arg(tabId.toString(QUuid::WithoutBraces)).arg(deleteHistory);
     }
     void setCurrentFontSize(double pointSize) override
@@ -43,6 +48,10 @@ public:
         currentTheme = theme;
         calls << "updateTheme " + theme.rawValue();
     }
-    TabProcessState pollTabStates(const QList<QUuid>&) override { return processState; }
+    TabProcessState pollTabStates(const QList<QUuid>& tabIds) override
+    {
+        polledTabIds.append(tabIds);
+        return processState;
+    }
     QString defaultShellName() const override { return QStringLiteral("zsh"); }
 };
