@@ -1,11 +1,11 @@
 #include "CanvasFontHUDView.h"
 
+#include "ChromeFonts.h"
 #include "KeyBindings.h"
 #include "PaletteColors.h"
 #include "WorkspaceManager.h"
 
 #include <QEnterEvent>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -58,10 +58,7 @@ CanvasFontHUDView::CanvasFontHUDView(WorkspaceManager& manager, QWidget* parent)
 
 QFont CanvasFontHUDView::labelFont(int pixelSize) const
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    return font;
+    return ChromeFonts::monospaced(pixelSize, QFont::Bold);
 }
 
 QString CanvasFontHUDView::sizeText() const

@@ -5,6 +5,8 @@
 #include "KeyBindings.h"
 #include "MenuCommands.h"
 #include "PaletteColors.h"
+#include "WindowFrameView.h"
+#include "WindowShadow.h"
 
 #include <QAction>
 #include <QPainter>
@@ -24,7 +26,8 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
 {
     setMinimumSize(960, 640);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_fontHud = new CanvasFontHUDView(*m_manager, this);
+    m_windowLayer = new QWidget(this);
+    m_fontHud = new CanvasFontHUDView(*m_manager, m_windowLayer);
 
     connect(&menuCommands, &MenuCommands::openTarnwickHelp, this, [this] {
         m_manager->setShowSettingsSheet(false);
@@ -39,7 +42,12 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     relayout();
 }
 
-CanvasView::~CanvasView() = default;
+CanvasView::~CanvasView()
+{
+    // Windows read the state object while they go; they go first.
+    m_frames.clear();
+    delete m_windowLayer;
+}
 
 void CanvasView::connectManager()
 {
@@ -48,9 +56,21 @@ void CanvasView::connectManager()
         refreshBackground();
         update();
     });
+    connect(manager, &WorkspaceManager::activeThemeChanged, this, &CanvasView::syncWindows);
     connect(manager, &WorkspaceManager::showPriorDataPromptChanged, this, &CanvasView::relayout);
-    connect(manager, &WorkspaceManager::workspacesChanged, this, &CanvasView::placeFontHud);
     connect(manager, &WorkspaceManager::terminalFontSizeChanged, this, &CanvasView::placeFontHud);
+    // Everything a window frame shows: the windows themselves, focus, running marks, names, and
+    // the modal flags that decide whether a terminal may hold the keyboard.
+    for (const auto changed : {&WorkspaceManager::workspacesChanged, &WorkspaceManager::focusedWorkspaceIdChanged,
+                               &WorkspaceManager::runningTabIdsChanged,
+                               &WorkspaceManager::foregroundProcessNamesChanged,
+                               &WorkspaceManager::enableSyntaxHighlightingChanged,
+                               &WorkspaceManager::enableAutosuggestionsChanged,
+                               &WorkspaceManager::showSettingsSheetChanged, &WorkspaceManager::showHelpSheetChanged,
+                               &WorkspaceManager::showSaveLayoutSheetChanged, &WorkspaceManager::layoutToRenameChanged,
+                               &WorkspaceManager::pendingTabCloseChanged,
+                               &WorkspaceManager::pendingWorkspaceCloseChanged})
+        connect(manager, changed, this, &CanvasView::syncWindows);
 }
 
 void CanvasView::installShortcuts()
@@ -63,6 +83,7 @@ void CanvasView::installShortcuts()
         connect(shortcut, &QAction::triggered, this, slot);
         addAction(shortcut);
     };
+    bind(Action::UndoClose, [this] { m_manager->undoLastClose(); });
     bind(Action::FontLarger, [this] { m_manager->increaseFontSize(); });
     bind(Action::FontSmaller, [this] { m_manager->decreaseFontSize(); });
     bind(Action::FontReset, [this] { m_manager->resetFontSize(); });
@@ -78,17 +99,70 @@ QSizeF CanvasView::canvasAreaSize() const
     return CanvasGeometry::canvasArea(QSizeF(size()), isDockShown());
 }
 
-void CanvasView::resizeEvent(QResizeEvent*)
+void CanvasView::resizeEvent(QResizeEvent* event)
 {
     relayout();
+    // Re-fit only on a real change of size, not when the canvas first appears.
+    if (m_hasBeenShown && event->oldSize().isValid() && event->oldSize() != event->size()
+        && m_manager->isFitted())
+        m_manager->reapplyFit(canvasAreaSize());
+    m_hasBeenShown = true;
 }
 
 void CanvasView::relayout()
 {
+    const QSizeF area = canvasAreaSize();
+    m_windowLayer->setGeometry(0, 0, int(area.width()), int(area.height()));
     refreshBackground();
     m_fontHud->setVisible(!m_manager->showPriorDataPrompt());
-    placeFontHud();
+    syncWindows();
     update();
+}
+
+void CanvasView::syncWindows()
+{
+    const bool prompting = m_manager->showPriorDataPrompt();
+    const QSizeF area = canvasAreaSize();
+    QSet<QUuid> shown;
+    for (const Workspace& workspace : m_manager->workspaces()) {
+        if (prompting || workspace.isMinimized || shown.contains(workspace.id))
+            continue;
+        shown.insert(workspace.id);
+        WindowFrameView*& frame = m_frames[workspace.id];
+        if (!frame) {
+            frame = new WindowFrameView(*m_manager, m_windowLayer);
+            frame->show();
+        }
+        frame->setWorkspace(workspace.isMaximized ? CanvasGeometry::displayCopy(workspace, area) : workspace, area);
+    }
+    // Minimized and closed windows leave the canvas; their terminals live on elsewhere.
+    for (auto it = m_frames.begin(); it != m_frames.end();) {
+        if (shown.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = m_frames.erase(it);
+    }
+    restack();
+    placeFontHud();
+}
+
+void CanvasView::restack()
+{
+    const QList<QUuid> order = CanvasGeometry::stackingOrder(m_manager->workspaces(), m_manager->focusedWorkspaceId());
+    for (const QUuid& id : order) {
+        WindowFrameView* frame = m_frames.value(id);
+        if (!frame)
+            continue;
+        // The overlay sits above the other windows and below the focused one.
+        if (id == m_manager->focusedWorkspaceId())
+            m_fontHud->raise();
+        frame->shadow()->raise();
+        frame->raise();
+    }
+    if (!m_manager->focusedWorkspaceId() || !m_frames.contains(*m_manager->focusedWorkspaceId()))
+        m_fontHud->raise();
 }
 
 void CanvasView::placeFontHud()
@@ -96,7 +170,6 @@ void CanvasView::placeFontHud()
     const QSizeF area = canvasAreaSize();
     m_fontHud->move(int(area.width()) - hudRightInset - m_fontHud->width(), hudTopInset);
     m_fontHud->setCovered(CanvasGeometry::isFontHUDCovered(m_manager->workspaces(), area));
-    m_fontHud->raise();
 }
 
 void CanvasView::refreshBackground()

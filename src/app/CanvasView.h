@@ -2,8 +2,10 @@
 
 #include "WorkspaceManager.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QSizeF>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
@@ -11,6 +13,7 @@
 class CanvasFontHUDView;
 class MenuCommands;
 class TerminalSessionInterface;
+class WindowFrameView;
 
 // The whole content of the main window. Owns the application's one WorkspaceManager and lays out
 // the canvas: themed background with its dot grid, the workspace windows stacked by focus, the
@@ -28,6 +31,10 @@ public:
     bool isDockShown() const;
     QSizeF canvasAreaSize() const;
     CanvasFontHUDView& fontHud() { return *m_fontHud; }
+    // The window frame of a shown workspace, or none.
+    WindowFrameView* frameFor(const QUuid& workspaceId) const { return m_frames.value(workspaceId); }
+    // The layer that holds the windows and the overlay, clipped to the canvas area.
+    QWidget* windowLayer() const { return m_windowLayer; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,8 +46,13 @@ private:
     void relayout();
     void refreshBackground();
     void placeFontHud();
+    void syncWindows();
+    void restack();
 
     std::unique_ptr<WorkspaceManager> m_manager;
+    QWidget* m_windowLayer;
     CanvasFontHUDView* m_fontHud;
+    QHash<QUuid, WindowFrameView*> m_frames;
+    bool m_hasBeenShown = false;
     QPixmap m_background;   // background colour, dots and dock band, rebuilt on resize or theme
 };

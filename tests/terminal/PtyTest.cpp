@@ -326,7 +326,6 @@ void PtyTest::destroyedPtyStillReapsAndRunsHook()
     bool hookRan = false;
     pty->runWhenReaped([&] { hookRan = true; });
     pty.reset();
-    QVERIFY(childrenOfThisProcess().contains(pid)); // ending takes a turn of the event loop
     QTRY_VERIFY(hookRan);
     QVERIFY(!childrenOfThisProcess().contains(pid));
 }

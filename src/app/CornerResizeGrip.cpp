@@ -1,0 +1,92 @@
+#include "CornerResizeGrip.h"
+
+#include "NamedColors.h"
+#include "PaletteColors.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr double drawingSide = 20;
+
+} // namespace
+
+CornerResizeGrip::CornerResizeGrip(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(side, side);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::CrossCursor);
+}
+
+void CornerResizeGrip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(side - drawingSide, side - drawingSide);
+    const double w = drawingSide, h = drawingSide;
+    QPainterPath triangle;
+    triangle.moveTo(w, 0);
+    triangle.lineTo(w, h);
+    triangle.lineTo(0, h);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, toQColor(m_isHovering ? NamedColors::green.withOpacity(0.35)
+                                                     : NamedColors::white.withOpacity(0.12)));
+    painter.setPen(QPen(toQColor(m_isHovering ? NamedColors::green : NamedColors::white.withOpacity(0.55)), 1.5));
+    for (const double k : {4.0, 9.0, 14.0, 19.0})
+        painter.drawLine(QPointF(w - k, h), QPointF(w, h - k));
+}
+
+void CornerResizeGrip::enterEvent(QEnterEvent*)
+{
+    m_isHovering = true;
+    update();
+}
+
+void CornerResizeGrip::leaveEvent(QEvent*)
+{
+    m_isHovering = false;
+    update();
+}
+
+void CornerResizeGrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = true;
+    m_tracking = false;
+    m_pressPoint = event->globalPosition();
+}
+
+void CornerResizeGrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressed)
+        return;
+    const QPointF translation = event->globalPosition() - m_pressPoint;
+    if (!m_tracking && translation.manhattanLength() < 1)
+        return;
+    m_tracking = true;
+    emit resizeMoved(translation);
+}
+
+void CornerResizeGrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    if (m_tracking)
+        emit resizeFinished(event->globalPosition() - m_pressPoint);
+    m_tracking = false;
+}
+
+void CornerResizeGrip::changeEvent(QEvent* event)
+{
+    // A grip that is hidden or disabled mid-drag never gets its release: drop the gesture.
+    if ((event->type() == QEvent::EnabledChange && !isEnabled()) && m_tracking) {
+        m_pressed = m_tracking = false;
+        emit resizeCancelled();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,41 @@
+#include "ElidedLabel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+ElidedLabel::ElidedLabel(int maximumTextWidth, QWidget* parent)
+    : QWidget(parent), m_maximumTextWidth(maximumTextWidth)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {std::min(metrics.horizontalAdvance(m_text), m_maximumTextWidth), metrics.height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(m_color);
+    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shown);
+}

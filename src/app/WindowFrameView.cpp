@@ -1,0 +1,195 @@
+#include "WindowFrameView.h"
+
+#include "CornerResizeGrip.h"
+#include "NamedColors.h"
+#include "PaletteColors.h"
+#include "WindowHeaderBar.h"
+#include "WindowShadow.h"
+#include "WorkspaceManager.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The header sits inside the border; the content keeps clear of the rounded corners so the
+// opaque terminal never pokes out of them.
+constexpr int headerInset = 2;
+constexpr int contentInset = 4;
+
+} // namespace
+
+WindowFrameView::WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer)
+    : QWidget(canvasLayer), m_manager(manager)
+{
+    m_shadow = new WindowShadow(canvasLayer);
+    m_header = new WindowHeaderBar(manager, this);
+    m_content = new QWidget(this);
+    m_grip = new CornerResizeGrip(this);
+
+    connect(m_header, &WindowHeaderBar::renamingChanged, this, &WindowFrameView::terminalFocusRuleChanged);
+    connect(m_grip, &CornerResizeGrip::resizeMoved, this, [this](const QPointF& translation) {
+        m_resizeOffset = translation;
+        setGeometry(frameRect());
+    });
+    connect(m_grip, &CornerResizeGrip::resizeFinished, this, &WindowFrameView::finishResize);
+    connect(m_grip, &CornerResizeGrip::resizeCancelled, this, [this] {
+        m_resizeOffset = {};
+        setGeometry(frameRect());
+    });
+}
+
+WindowFrameView::~WindowFrameView()
+{
+    delete m_shadow;
+}
+
+void WindowFrameView::setWorkspace(const Workspace& workspace, const QSizeF& canvasSize)
+{
+    m_workspace = workspace;
+    m_canvasSize = canvasSize;
+    refresh();
+}
+
+void WindowFrameView::refresh()
+{
+    m_header->setWorkspace(m_workspace, isFocused());
+    // Moving or resizing a maximized window would overwrite the frame it returns to.
+    m_grip->setVisible(!m_workspace.isMaximized);
+    m_grip->setEnabled(!m_workspace.isMaximized);
+    setGeometry(frameRect());
+    placeShadow();
+    update();
+}
+
+bool WindowFrameView::isFocused() const
+{
+    return m_manager.focusedWorkspaceId() == m_workspace.id;
+}
+
+bool WindowFrameView::terminalMayTakeFocus() const
+{
+    return isFocused() && !m_header->isRenaming() && !m_manager.hasActiveModal();
+}
+
+QRect WindowFrameView::frameRect() const
+{
+    const double x = std::max(m_workspace.x + m_dragOffset.x(), 0.0);
+    const double y = std::max(m_workspace.y + m_dragOffset.y(), 0.0);
+    const double width = std::max(m_workspace.width + m_resizeOffset.x(), minimumWidth);
+    const double height = std::max(m_workspace.height + m_resizeOffset.y(), minimumHeight);
+    return QRect(int(std::lround(x)), int(std::lround(y)), int(std::lround(width)), int(std::lround(height)));
+}
+
+int WindowFrameView::headerHeight() const
+{
+    return m_header->sizeHint().height();
+}
+
+void WindowFrameView::resizeEvent(QResizeEvent*)
+{
+    layoutChildren();
+    placeShadow();
+}
+
+void WindowFrameView::moveEvent(QMoveEvent*)
+{
+    placeShadow();
+}
+
+void WindowFrameView::layoutChildren()
+{
+    const int header = headerHeight();
+    m_header->setGeometry(headerInset, headerInset, width() - 2 * headerInset, header);
+    const int contentTop = headerInset + header + 1;
+    m_content->setGeometry(contentInset, contentTop, width() - 2 * contentInset,
+                           std::max(0, height() - contentTop - contentInset));
+    m_grip->move(width() - contentInset - m_grip->width(), height() - contentInset - m_grip->height());
+    m_grip->raise();
+}
+
+void WindowFrameView::placeShadow()
+{
+    const ThemePalette palette = m_manager.activeTheme().palette();
+    const bool focused = isFocused();
+    m_shadow->follow(geometry(),
+                     focused ? toQColor(palette.windowFocusedShadow) : toQColor(NamedColors::black.withOpacity(0.6)),
+                     focused ? 16 : 6, palette.windowCornerRadius);
+    m_shadow->setVisible(isVisible());
+    m_shadow->stackUnder(this);
+}
+
+void WindowFrameView::paintEvent(QPaintEvent*)
+{
+    const ThemePalette palette = m_manager.activeTheme().palette();
+    const bool focused = isFocused();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double borderWidth = focused ? 1.75 : 1.0;
+    const QRectF outline = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+    QPainterPath shape;
+    shape.addRoundedRect(outline, palette.windowCornerRadius, palette.windowCornerRadius);
+    painter.fillPath(shape, toQColor(palette.windowBackground));
+
+    const double dividerY = headerInset + headerHeight() + 0.5;
+    painter.setPen(QPen(toQColor(focused ? palette.headerFocusedDivider : palette.headerUnfocusedDivider), 1));
+    painter.drawLine(QPointF(headerInset, dividerY), QPointF(width() - headerInset, dividerY));
+
+    painter.setPen(QPen(toQColor(focused ? palette.windowFocusedBorder : palette.windowUnfocusedBorder), borderWidth));
+    painter.drawPath(shape);
+}
+
+void WindowFrameView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = true;
+    m_dragging = false;
+    m_pressPoint = event->globalPosition();
+    m_pressedInHeader = event->position().y() < headerInset + headerHeight();
+}
+
+void WindowFrameView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressed || !m_pressedInHeader || m_workspace.isMaximized)
+        return;
+    const QPointF translation = event->globalPosition() - m_pressPoint;
+    if (!m_dragging && translation.manhattanLength() < 1)
+        return;
+    m_dragging = true;
+    m_dragOffset = translation;
+    setGeometry(frameRect());
+}
+
+void WindowFrameView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    const QUuid id = m_workspace.id;
+    if (!m_dragging) {
+        m_manager.focusWorkspace(id);
+        return;
+    }
+    m_dragging = false;
+    const QPointF translation = event->globalPosition() - m_pressPoint;
+    const QPointF rawPosition(m_workspace.x + translation.x(), m_workspace.y + translation.y());
+    m_dragOffset = {};
+    m_manager.updateWorkspacePositionWithSnapping(id, rawPosition, m_canvasSize);
+    m_manager.focusWorkspace(id);
+    m_manager.saveState();
+}
+
+void WindowFrameView::finishResize(const QPointF& translation)
+{
+    const QUuid id = m_workspace.id;
+    const QSizeF size(m_workspace.width + translation.x(), m_workspace.height + translation.y());
+    m_resizeOffset = {};
+    m_manager.updateWorkspaceSize(id, size);
+    m_manager.saveState();
+    setGeometry(frameRect());
+}

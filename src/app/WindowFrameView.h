@@ -1,0 +1,78 @@
+#pragma once
+
+#include "WindowShadow.h"
+#include "Workspace.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+class CornerResizeGrip;
+class WindowHeaderBar;
+class WorkspaceManager;
+
+// The chrome of one workspace window on the canvas: a rounded, bordered panel with its header,
+// a divider and the content area that hosts the active tab's terminal, plus the corner grip.
+// A header drag or a grip drag only moves or resizes this widget while the pointer moves; the
+// model changes once, on release.
+class WindowFrameView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr double minimumWidth = 260;
+    static constexpr double minimumHeight = 160;
+
+    WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer);
+    ~WindowFrameView() override;
+
+    // The workspace as drawn (for a maximized one, the canvas's display copy) and the canvas size.
+    void setWorkspace(const Workspace& workspace, const QSizeF& canvasSize);
+    // Re-reads focus, theme, running marks and names from the state object.
+    void refresh();
+
+    const Workspace& workspace() const { return m_workspace; }
+    bool isFocused() const;
+    // Where the window is drawn: stored frame plus any live drag or resize, within the rules of
+    // the minimum size and the canvas's top-left edges.
+    QRect frameRect() const;
+    WindowShadow* shadow() const { return m_shadow; }
+    WindowHeaderBar* header() const { return m_header; }
+    CornerResizeGrip* grip() const { return m_grip; }
+    QWidget* contentArea() const { return m_content; }
+    // True when the active tab's terminal may hold the keyboard.
+    bool terminalMayTakeFocus() const;
+
+signals:
+    void terminalFocusRuleChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void layoutChildren();
+    void placeShadow();
+    void finishResize(const QPointF& translation);
+    int headerHeight() const;
+
+    WorkspaceManager& m_manager;
+    Workspace m_workspace;
+    QSizeF m_canvasSize;
+    QPointF m_dragOffset;
+    QPointF m_resizeOffset;
+    bool m_pressed = false;
+    bool m_pressedInHeader = false;
+    bool m_dragging = false;
+    QPointF m_pressPoint;
+
+    WindowHeaderBar* m_header;
+    QWidget* m_content;
+    CornerResizeGrip* m_grip;
+    QPointer<WindowShadow> m_shadow;  // a sibling: the layer may delete it first
+};

@@ -1,0 +1,148 @@
+#include "WindowHeaderBar.h"
+
+#include "ChromeFonts.h"
+#include "ElidedLabel.h"
+#include "NamedColors.h"
+#include "PaletteColors.h"
+#include "PlainText.h"
+#include "RenameRules.h"
+#include "WindowTabStrip.h"
+#include "WindowTitleView.h"
+#include "WorkspaceManager.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+namespace {
+
+constexpr int processLabelWidth = 120;
+
+} // namespace
+
+WindowHeaderBar::WindowHeaderBar(WorkspaceManager& manager, QWidget* parent)
+    : QWidget(parent), m_manager(manager)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 5, 8, 5);
+    layout->setSpacing(6);
+
+    m_title = new WindowTitleView(this);
+    layout->addWidget(m_title);
+    m_titleField = new QLineEdit(this);
+    m_titleField->setFrame(false);
+    m_titleField->setPlaceholderText(QStringLiteral("Name"));
+    m_titleField->setFont(ChromeFonts::monospaced(12, QFont::Bold));
+    m_titleField->setFixedWidth(120);
+    m_titleField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border-radius: 4px; padding: 2px 4px;"
+                                               " color: %2; }")
+                                    .arg(toCss(NamedColors::white.withOpacity(0.1)), toCss(NamedColors::white)));
+    m_titleField->hide();
+    layout->addWidget(m_titleField);
+
+    m_separator = new QLabel(QStringLiteral("\u2502"), this);
+    m_separator->setFont(ChromeFonts::monospaced(11));
+    m_separator->setStyleSheet(QStringLiteral("color: %1;").arg(toCss(NamedColors::gray.withOpacity(0.4))));
+    m_separator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    layout->addWidget(m_separator);
+
+    m_tabs = new WindowTabStrip(manager, this);
+    layout->addWidget(m_tabs, 1);
+
+    auto* rightGroup = new QHBoxLayout;
+    rightGroup->setSpacing(4);
+    m_process = new ElidedLabel(processLabelWidth, this);
+    m_process->setFont(ChromeFonts::monospaced(11));
+    m_process->setColor(toQColor(NamedColors::gray.withOpacity(0.65)));
+    m_process->setContentsMargins(0, 0, 3, 0);
+    rightGroup->addWidget(m_process);
+    rightGroup->addSpacing(3);
+    m_minimize = makeWindowButton(QStringLiteral("[ - ]"), toQColor(NamedColors::yellow.withOpacity(0.85)),
+                                  QStringLiteral("Dock to bottom taskbar"));
+    m_maximize = makeWindowButton(QStringLiteral("[ ^ ]"), toQColor(NamedColors::green.withOpacity(0.85)),
+                                  QStringLiteral("Fill canvas"));
+    m_close = makeWindowButton(QStringLiteral("[ x ]"), toQColor(NamedColors::red.withOpacity(0.85)),
+                               QStringLiteral("Close workspace"));
+    for (QPushButton* button : {m_minimize, m_maximize, m_close})
+        rightGroup->addWidget(button);
+    layout->addLayout(rightGroup);
+
+    connect(m_minimize, &QPushButton::clicked, this, [this] { m_manager.toggleMinimize(m_workspace.id); });
+    connect(m_maximize, &QPushButton::clicked, this, [this] { m_manager.toggleMaximize(m_workspace.id); });
+    connect(m_close, &QPushButton::clicked, this, [this] { m_manager.requestRemoveWorkspace(m_workspace.id); });
+    connect(m_title, &WindowTitleView::doubleClicked, this, &WindowHeaderBar::startTitleRename);
+    // Return and leaving the field both commit, so a window never keeps a field without focus.
+    connect(m_titleField, &QLineEdit::editingFinished, this, &WindowHeaderBar::commitTitleRename);
+    connect(m_tabs, &WindowTabStrip::renamingChanged, this, &WindowHeaderBar::renamingChanged);
+}
+
+QPushButton* WindowHeaderBar::makeWindowButton(const QString& text, const QColor& colour, const QString& tooltip)
+{
+    auto* button = new QPushButton(text, this);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(tooltip);
+    button->setFont(ChromeFonts::monospaced(11, QFont::Bold));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0;"
+                                         " color: %1; }").arg(colour.name(QColor::HexArgb)));
+    return button;
+}
+
+void WindowHeaderBar::setWorkspace(const Workspace& workspace, bool focused)
+{
+    m_workspace = workspace;
+    m_focused = focused;
+    const ThemePalette palette = m_manager.activeTheme().palette();
+    m_title->setTitle(workspace.name, m_manager.isWorkspaceRunning(workspace), focused,
+                      toQColor(focused ? palette.focusedTitleColor : palette.unfocusedTitleColor));
+    m_tabs->setWorkspace(workspace, focused, m_manager.runningTabIds(), palette);
+    const QString process = m_manager.foregroundProcessName(workspace.activeTabId);
+    m_process->setText(process);
+    m_process->setToolTip(PlainText::tooltip(QStringLiteral("Active foreground process: ") + process));
+    update();
+}
+
+bool WindowHeaderBar::isRenaming() const
+{
+    return !m_titleField->isHidden() || m_tabs->editingTabId().has_value();
+}
+
+void WindowHeaderBar::startTitleRename()
+{
+    m_titleField->setText(m_workspace.name);
+    m_title->hide();
+    m_titleField->show();
+    m_titleField->setFocus(Qt::OtherFocusReason);
+    m_titleField->selectAll();
+    emit renamingChanged();
+}
+
+void WindowHeaderBar::commitTitleRename()
+{
+    if (m_titleField->isHidden())
+        return;
+    const QString draft = m_titleField->text();
+    m_titleField->hide();
+    m_title->show();
+    if (!RenameRules::isBlank(draft))
+        m_manager.renameWorkspace(m_workspace.id, draft);
+    emit renamingChanged();
+}
+
+void WindowHeaderBar::paintEvent(QPaintEvent*)
+{
+    const ThemePalette palette = m_manager.activeTheme().palette();
+    const double radius = std::max(0.0, palette.windowCornerRadius - 2);
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    shape.addRoundedRect(QRectF(rect()), radius, radius);
+    shape.addRect(QRectF(0, height() / 2.0, width(), height() / 2.0));  // square bottom corners
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape, toQColor(m_focused ? palette.headerFocusedBackground : palette.headerUnfocusedBackground));
+}

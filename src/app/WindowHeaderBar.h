@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Workspace.h"
+
+#include <QWidget>
+
+class ElidedLabel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class WindowTabStrip;
+class WindowTitleView;
+class WorkspaceManager;
+
+// The header row of a workspace window: title (or its rename field), separator, tab strip,
+// foreground-process label and the minimize, maximize and close buttons. Presses that no control
+// takes pass on to the window frame, which turns them into a focus click or a header drag.
+class WindowHeaderBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WindowHeaderBar(WorkspaceManager& manager, QWidget* parent = nullptr);
+
+    void setWorkspace(const Workspace& workspace, bool focused);
+    // True while the title or a tab is being renamed: the terminal leaves the keyboard alone.
+    bool isRenaming() const;
+
+    WindowTitleView* titleView() const { return m_title; }
+    QLineEdit* titleField() const { return m_titleField; }
+    WindowTabStrip* tabStrip() const { return m_tabs; }
+    ElidedLabel* processLabel() const { return m_process; }
+    QPushButton* minimizeButton() const { return m_minimize; }
+    QPushButton* maximizeButton() const { return m_maximize; }
+    QPushButton* closeButton() const { return m_close; }
+
+signals:
+    void renamingChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPushButton* makeWindowButton(const QString& text, const QColor& colour, const QString& tooltip);
+    void startTitleRename();
+    void commitTitleRename();
+
+    WorkspaceManager& m_manager;
+    Workspace m_workspace;
+    bool m_focused = false;
+    WindowTitleView* m_title;
+    QLineEdit* m_titleField;
+    QLabel* m_separator;
+    WindowTabStrip* m_tabs;
+    ElidedLabel* m_process;
+    QPushButton* m_minimize;
+    QPushButton* m_maximize;
+    QPushButton* m_close;
+};

@@ -1,0 +1,109 @@
+#include "WindowShadow.h"
+
+#include <QCache>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int verticalOffset = 4;
+
+// Three box blurs approximate a Gaussian; run over the alpha channel only.
+void boxBlurAlpha(QImage& image, int radius)
+{
+    if (radius <= 0)
+        return;
+    const int w = image.width(), h = image.height();
+    std::vector<int> line(std::max(w, h));
+    const auto pass = [&](bool horizontal) {
+        const int outer = horizontal ? h : w, inner = horizontal ? w : h;
+        for (int o = 0; o < outer; ++o) {
+            // ARGB32 is stored as B, G, R, A bytes on the little-endian machines Qt runs on here.
+            const auto alphaAt = [&](int i) -> uchar& {
+                const int x = horizontal ? i : o, y = horizontal ? o : i;
+                return image.scanLine(y)[x * 4 + 3];
+            };
+            for (int i = 0; i < inner; ++i)
+                line[i] = alphaAt(i);
+            int sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += line[std::clamp(i, 0, inner - 1)];
+            for (int i = 0; i < inner; ++i) {
+                alphaAt(i) = uchar(sum / (2 * radius + 1));
+                sum += line[std::min(i + radius + 1, inner - 1)] - line[std::max(i - radius, 0)];
+            }
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        pass(true);
+        pass(false);
+    }
+}
+
+} // namespace
+
+WindowShadow::WindowShadow(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QPixmap WindowShadow::ninePatch(const QColor& colour, int blurRadius, double cornerRadius)
+{
+    static QCache<QString, QPixmap> cache(8);
+    const QString key = QStringLiteral("%1/%2/%3").arg(colour.name(QColor::HexArgb)).arg(blurRadius).arg(cornerRadius);
+    if (QPixmap* cached = cache.object(key))
+        return *cached;
+
+    // A rounded rectangle just big enough for its corners, blurred once; the middle stretches.
+    const int side = 2 * margin + 2 * int(std::ceil(cornerRadius)) + 2;
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(margin, margin, side - 2 * margin, side - 2 * margin), cornerRadius, cornerRadius);
+    }
+    boxBlurAlpha(image, std::max(1, blurRadius / 3));
+    QImage tinted(side, side, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter painter(&tinted);
+        painter.drawImage(0, 0, image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(tinted.rect(), colour);
+    }
+    auto* pixmap = new QPixmap(QPixmap::fromImage(tinted));
+    cache.insert(key, pixmap);
+    return *pixmap;
+}
+
+void WindowShadow::follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius)
+{
+    setGeometry(windowFrame.adjusted(-margin, -margin + verticalOffset, margin, margin + verticalOffset));
+    if (colour != m_colour || blurRadius != m_blurRadius || cornerRadius != m_cornerRadius) {
+        m_colour = colour;
+        m_blurRadius = blurRadius;
+        m_cornerRadius = cornerRadius;
+        m_patch = ninePatch(colour, blurRadius, cornerRadius);
+        update();
+    }
+}
+
+void WindowShadow::paintEvent(QPaintEvent*)
+{
+    if (m_patch.isNull())
+        return;
+    QPainter painter(this);
+    const int edge = margin + int(std::ceil(m_cornerRadius)) + 1;
+    const QMargins fixed(edge, edge, edge, edge);
+    qDrawBorderPixmap(&painter, rect(), fixed, m_patch, m_patch.rect(), fixed);
+}

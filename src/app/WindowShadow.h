@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+// The soft shadow under a workspace window: a sibling placed just below the window, painted from
+// a cached blurred nine-patch so moving a window never blurs anything again. It takes no input.
+class WindowShadow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int margin = 24;
+
+    explicit WindowShadow(QWidget* parent = nullptr);
+
+    // Places the shadow for a window frame (in parent coordinates) with the given look.
+    void follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static QPixmap ninePatch(const QColor& colour, int blurRadius, double cornerRadius);
+
+    QColor m_colour;
+    int m_blurRadius = 0;
+    double m_cornerRadius = 0;
+    QPixmap m_patch;
+};

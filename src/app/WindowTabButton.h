@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TabItem.h"
+#include "ThemePalette.h"
+
+#include <QUuid>
+#include <QWidget>
+
+class ClickableLabel;
+class QLineEdit;
+class QPushButton;
+
+// One tab of a window's tab strip: its label (or the inline rename field), and the close control
+// when the window has more than one tab. Paints the selected tab's background and border.
+class WindowTabButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Look
+    {
+        bool active = false;
+        bool windowFocused = false;
+        bool running = false;
+        bool closable = false;
+    };
+
+    explicit WindowTabButton(QWidget* parent = nullptr);
+
+    void setTab(const TabItem& tab, const Look& look, const ThemePalette& palette);
+    QUuid tabId() const { return m_tab.id; }
+    QString labelText() const;
+    bool hasCloseControl() const;
+
+    // Shows the rename field with the tab's title, taking the keyboard.
+    void startRename();
+    bool isRenaming() const;
+    // Closes the rename field without committing its draft.
+    void cancelRename();
+
+    static QString labelText(const QString& title, bool active, bool running);
+
+signals:
+    void clicked(const QUuid& tabId);
+    void doubleClicked(const QUuid& tabId);
+    void closeClicked(const QUuid& tabId);
+    void renameFinished(const QUuid& tabId, const QString& draft);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void finishRename();
+
+    TabItem m_tab;
+    Look m_look;
+    ThemePalette m_palette;
+    ClickableLabel* m_label;
+    QLineEdit* m_renameField;
+    QPushButton* m_close;
+};

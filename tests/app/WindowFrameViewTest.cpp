@@ -1,0 +1,264 @@
+#include "CanvasView.h"
+#include "CornerResizeGrip.h"
+#include "ElidedLabel.h"
+#include "FakeTerminalSessions.h"
+#include "MenuCommands.h"
+#include "RecordJson.h"
+#include "TestHome.h"
+#include "WindowFrameView.h"
+#include "WindowShadow.h"
+#include "WindowHeaderBar.h"
+#include "WindowTabButton.h"
+#include "WindowTabStrip.h"
+#include "WindowTitleView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class WindowFrameViewTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    FakeTerminalSessions m_terminals;
+    MenuCommands m_menu;
+    std::unique_ptr<CanvasView> m_canvas;
+
+    WorkspaceManager& manager() { return m_canvas->manager(); }
+    QString statePath() const { return m_home->storage() + "/state.json"; }
+    QUuid firstId() { return manager().workspaces().first().id; }
+    WindowFrameView* frame(const QUuid& id) { return m_canvas->frameFor(id); }
+
+    // Two windows side by side, the second focused.
+    void twoWindows()
+    {
+        manager().createWorkspace("Second");
+        QList<Workspace> windows = manager().workspaces();
+        windows[0].x = 20;
+        windows[0].y = 20;
+        windows[1].x = 500;
+        windows[1].y = 300;
+        manager().setWorkspaces(windows);
+        manager().saveState();
+    }
+
+    // Presses at `from` and moves the pointer by `by`; returns where the pointer is, on screen.
+    static QPointF drag(QWidget* widget, QPoint from, QPoint by)
+    {
+        const QPointF pressed = widget->mapToGlobal(QPointF(from));
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + by), pressed + QPointF(by), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(widget, &move);
+        return pressed + QPointF(by);
+    }
+    // Releases at a point on screen; the widget may have moved under the pointer meanwhile.
+    static void release(QWidget* widget, QPointF onScreen)
+    {
+        QMouseEvent up(QEvent::MouseButtonRelease, widget->mapFromGlobal(onScreen), onScreen, Qt::LeftButton,
+                       Qt::NoButton, {});
+        QApplication::sendEvent(widget, &up);
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_terminals = FakeTerminalSessions();
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        m_canvas = std::make_unique<CanvasView>(m_terminals, m_menu, options);
+        m_canvas->resize(1200, 742);
+        m_canvas->show();
+    }
+    void cleanup()
+    {
+        m_canvas.reset();
+        m_home.reset();
+    }
+
+    void frameFollowsStoredFrameWithinItsRules()
+    {
+        QList<Workspace> windows = manager().workspaces();
+        windows[0].x = -30;
+        windows[0].width = 200;
+        windows[0].height = 100;
+        manager().setWorkspaces(windows);
+        const QRect drawn = frame(firstId())->geometry();
+        QCOMPARE(drawn.x(), 0);
+        QCOMPARE(drawn.size(), QSize(260, 160));
+        QCOMPARE(manager().workspaces()[0].width, 200.0);
+    }
+
+    void maximizedWindowIsDrawnOverTheCanvasAndReturns()
+    {
+        manager().toggleMaximize(firstId());
+        QCOMPARE(frame(firstId())->geometry(), QRect(4, 4, 1192, 692));
+        QVERIFY(frame(firstId())->grip()->isHidden());
+        manager().toggleMaximize(firstId());
+        QCOMPARE(frame(firstId())->geometry(), QRect(20, 20, 700, 460));
+    }
+
+    void focusedWindowIsOnTopWithDot()
+    {
+        twoWindows();
+        const QUuid first = firstId();
+        const QUuid second = manager().workspaces()[1].id;
+        const QList<QObject*> order = m_canvas->windowLayer()->children();
+        QVERIFY(order.indexOf(frame(second)) > order.indexOf(frame(first)));
+        QVERIFY(frame(second)->header()->titleView()->showsDot());
+        QVERIFY(!frame(first)->header()->titleView()->showsDot());
+        manager().focusWorkspace(first);
+        const QList<QObject*> after = m_canvas->windowLayer()->children();
+        QVERIFY(after.indexOf(frame(first)) > after.indexOf(frame(second)));
+    }
+
+    void titleAndTabLabels()
+    {
+        const QUuid id = firstId();
+        manager().renameWorkspace(id, "Build");
+        manager().addTab(id, QString("build"), std::nullopt);
+        const Workspace window = manager().workspaces().first();
+        manager().setRunningTabIds({window.tabs[1].id});
+        WindowHeaderBar* header = frame(id)->header();
+        QCOMPARE(header->titleView()->text(), QString("[ Build* ]"));
+        const QList<WindowTabButton*> tabs = header->tabStrip()->tabButtons();
+        QCOMPARE(tabs.size(), 2);
+        QCOMPARE(tabs[0]->labelText(), QString(" Tab 1 "));
+        QCOMPARE(tabs[1]->labelText(), QString("[build*]"));
+        QVERIFY(tabs[0]->hasCloseControl() && tabs[1]->hasCloseControl());
+
+        manager().setActiveTab(id, window.tabs[0].id);
+        QCOMPARE(header->tabStrip()->tabButtons()[1]->labelText(), QString(" build* "));
+    }
+
+    void addButtonTitlesByCountAndFocuses()
+    {
+        twoWindows();
+        const QUuid id = firstId();
+        frame(id)->header()->tabStrip()->addButton()->click();
+        QCOMPARE(manager().workspaces().first().tabs.last().title, QString("Tab 2"));
+        QCOMPARE(manager().focusedWorkspaceId(), std::optional(id));
+        QVERIFY(frame(id)->header()->tabStrip()->tabButtons().first()->hasCloseControl());
+    }
+
+    void titleRenameCommit_data()
+    {
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blank keeps the name") << "   " << "Workspace 1";
+        QTest::newRow("tab and no-break space are blanks") << "\t\u00A0" << "Workspace 1";
+        QTest::newRow("blanks around are kept") << "  Logs  " << "  Logs  ";
+    }
+
+    void titleRenameCommit()
+    {
+        QFETCH(QString, draft);
+        QFETCH(QString, stored);
+        WindowHeaderBar* header = frame(firstId())->header();
+        emit header->titleView()->doubleClicked();
+        QVERIFY(header->isRenaming());
+        QVERIFY(!frame(firstId())->terminalMayTakeFocus());
+        const QByteArray before = TestHome::read(statePath());
+        header->titleField()->setText(draft);
+        QTest::keyClick(header->titleField(), Qt::Key_Return);
+        QVERIFY(!header->isRenaming());
+        QCOMPARE(manager().workspaces().first().name, stored);
+        QCOMPARE(TestHome::read(statePath()) == before, stored == "Workspace 1");
+    }
+
+    void renameOfAClosedWindowWritesNothing()
+    {
+        twoWindows();
+        const QUuid id = firstId();
+        WindowHeaderBar* header = frame(id)->header();
+        emit header->titleView()->doubleClicked();
+        header->titleField()->setText("Gone");
+        // The frame goes away with its window; the open field is dropped with it.
+        manager().setConfirmCloseTab(false);
+        manager().requestRemoveWorkspace(id);
+        QVERIFY(!frame(id));
+        QVERIFY(!TestHome::read(statePath()).contains("Gone"));
+    }
+
+    void headerDragPreviewsThenSnapsAndFocusesOnRelease()
+    {
+        twoWindows();
+        const QUuid first = firstId();
+        WindowFrameView* view = frame(first);
+        const QByteArray before = TestHome::read(statePath());
+        const QPointF pointer = drag(view, QPoint(200, 10), QPoint(-80, 30));
+        QCOMPARE(view->geometry().topLeft(), QPoint(0, 50));
+        QCOMPARE(TestHome::read(statePath()), before);
+        QVERIFY(manager().focusedWorkspaceId() != first);
+        release(view, pointer);
+        QCOMPARE(manager().focusedWorkspaceId(), std::optional(first));
+        const Workspace moved = manager().workspaces().first();
+        QVERIFY(moved.x >= 0);
+        QCOMPARE(moved.y, 50.0);
+        QCOMPARE(RecordJson::decodeWorkspaces(TestHome::read(statePath()))->first().y, 50.0);
+    }
+
+    void maximizedWindowCannotBeDragged()
+    {
+        const QUuid id = firstId();
+        manager().toggleMaximize(id);
+        const Workspace before = manager().workspaces().first();
+        WindowFrameView* view = frame(id);
+        release(view, drag(view, QPoint(300, 10), QPoint(100, 100)));
+        QCOMPARE(manager().workspaces().first(), before);
+        QCOMPARE(view->geometry(), QRect(4, 4, 1192, 692));
+    }
+
+    void gripResizeStopsAtMinimumAndKeepsFocus()
+    {
+        twoWindows();
+        const QUuid first = firstId();
+        CornerResizeGrip* grip = frame(first)->grip();
+        const std::optional<QUuid> focused = manager().focusedWorkspaceId();
+        const QPointF pointer = drag(grip, QPoint(5, 5), QPoint(-500, -500));
+        QCOMPARE(frame(first)->geometry().size(), QSize(260, 160));
+        release(grip, pointer);
+        const Workspace resized = manager().workspaces().first();
+        QCOMPARE(QSizeF(resized.width, resized.height), QSizeF(260, 160));
+        QCOMPARE(manager().focusedWorkspaceId(), focused);
+        QCOMPARE(RecordJson::decodeWorkspaces(TestHome::read(statePath()))->first().width, 260.0);
+    }
+
+    void modalKeepsTerminalsFromTheKeyboard()
+    {
+        QVERIFY(frame(firstId())->terminalMayTakeFocus());
+        manager().setShowSettingsSheet(true);
+        QVERIFY(!frame(firstId())->terminalMayTakeFocus());
+    }
+
+    void processLabelAndTooltipShowPlainText()
+    {
+        const QUuid tab = manager().workspaces().first().tabs.first().id;
+        manager().setForegroundProcessNames({{tab, "<b>vim</b>"}});
+        ElidedLabel* label = frame(firstId())->header()->processLabel();
+        QCOMPARE(label->text(), QString("<b>vim</b>"));
+        QVERIFY(label->toolTip().contains("&lt;b&gt;vim"));
+    }
+
+    void refitsOnlyWhenFittedAndResized()
+    {
+        QList<Workspace> windows = manager().workspaces();
+        windows[0].width = 1150;
+        windows[0].height = 650;
+        manager().setWorkspaces(windows);
+        const Workspace before = manager().workspaces().first();
+        m_canvas->resize(1100, 700);
+        QCOMPARE(manager().workspaces().first(), before);
+        manager().fitToCanvas(m_canvas->canvasAreaSize());
+        QVERIFY(manager().isFitted());
+        const Workspace fitted = manager().workspaces().first();
+        m_canvas->resize(960, 640);
+        QVERIFY(manager().workspaces().first() != fitted);
+        QCOMPARE(RecordJson::decodeWorkspaces(TestHome::read(statePath()))->first(), manager().workspaces().first());
+    }
+};
+
+QTEST_MAIN(WindowFrameViewTest)
+#include "WindowFrameViewTest.moc"
