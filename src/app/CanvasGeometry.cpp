@@ -26,13 +26,20 @@ Workspace CanvasGeometry::displayCopy(const Workspace& workspace, const QSizeF& 
     return copy;
 }
 
+QRectF CanvasGeometry::drawnFrame(const Workspace& workspace)
+{
+    return {std::max(workspace.x, 0.0), std::max(workspace.y, 0.0),
+            std::max(workspace.width, minimumWindowSize.width()),
+            std::max(workspace.height, minimumWindowSize.height())};
+}
+
 bool CanvasGeometry::isFontHUDCovered(const QList<Workspace>& workspaces, const QSizeF& canvasArea)
 {
     const QRectF corner(QPointF(canvasArea.width() - fontHudCornerSize.width(), 0), fontHudCornerSize);
     return std::any_of(workspaces.cbegin(), workspaces.cend(), [&](const Workspace& w) {
         if (w.isMinimized)
             return false;
-        return w.isMaximized || QRectF(w.x, w.y, w.width, w.height).intersects(corner);
+        return w.isMaximized || drawnFrame(w).intersects(corner);
     });
 }
 

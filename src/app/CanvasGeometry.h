@@ -18,6 +18,7 @@ public:
     static constexpr double minimumDockCanvasHeight = 200;
     static constexpr double maximizedInset = 4;
     static constexpr QSizeF fontHudCornerSize{140, 52};
+    static constexpr QSizeF minimumWindowSize{260, 160};
 
     // The canvas area: the content less the dock while the dock shows.
     static QSizeF canvasArea(const QSizeF& content, bool dockShown);
@@ -28,8 +29,12 @@ public:
     // The copy is made field by field, so a window without tabs never gets a fresh default tab.
     static Workspace displayCopy(const Workspace& workspace, const QSizeF& canvasArea);
 
-    // True when a shown window is maximized or its stored frame overlaps the top-right corner
-    // where the font-size overlay sits.
+    // Where a window is drawn: its stored frame kept off negative coordinates and at least the
+    // minimum window size.
+    static QRectF drawnFrame(const Workspace& workspace);
+
+    // True when a shown window is maximized or its frame, as drawn, overlaps the top-right
+    // corner where the font-size overlay sits.
     static bool isFontHUDCovered(const QList<Workspace>& workspaces, const QSizeF& canvasArea);
 
     // The shown windows from back to front: list order, with the focused window on top.

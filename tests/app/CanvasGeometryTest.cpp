@@ -33,6 +33,8 @@ private slots:
         QTest::newRow("moved below the corner") << QList<Workspace>{frame(870, 60, 300, 200)} << false;
         QTest::newRow("only touching its left edge") << QList<Workspace>{frame(560, 0, 300, 200)} << false;
         QTest::newRow("maximized anywhere") << QList<Workspace>{frame(0, 300, 10, 10, false, true)} << true;
+        QTest::newRow("narrow frame drawn at the minimum width") << QList<Workspace>{frame(750, 0, 100, 40)} << true;
+        QTest::newRow("frame left of the canvas drawn from 0") << QList<Workspace>{frame(-2000, 0, 2800, 40)} << true;
         QTest::newRow("minimized in the corner") << QList<Workspace>{frame(870, 0, 300, 200, true, true)} << false;
     }
 

@@ -168,6 +168,19 @@ private slots:
         QCOMPARE(TestHome::read(statePath()) == before, stored == "Workspace 1");
     }
 
+    void leavingTheRenameFieldCommitsIt()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(m_canvas.get()));
+        WindowHeaderBar* header = frame(firstId())->header();
+        emit header->titleView()->doubleClicked();
+        QVERIFY(header->titleField()->hasFocus());
+        header->titleField()->setText("Logs");
+        m_canvas->setFocus();
+        QVERIFY(!header->isRenaming());
+        QCOMPARE(manager().workspaces().first().name, QString("Logs"));
+        QVERIFY(frame(firstId())->terminalMayTakeFocus());
+    }
+
     void renameOfAClosedWindowWritesNothing()
     {
         twoWindows();
