@@ -13,7 +13,7 @@ void appendUtf8(std::string& out, char32_t c)
 }
 } // namespace
 
-std::string LineView::text(int from, int to) const
+std::string LineView::text(int from, int to, bool keepTrailingBlanks) const
 {
     if (to < 0 || to > columns_) to = columns_;
     std::string out;
@@ -27,6 +27,7 @@ std::string LineView::text(int from, int to) const
         appendUtf8(out, c.codepoint);
         for (char32_t mark : combining(x)) appendUtf8(out, mark);
     }
+    if (keepTrailingBlanks) return out;
     std::size_t end = out.size();
     while (end > 0 && out[end - 1] == ' ') --end;
     out.resize(end);

@@ -24,9 +24,9 @@ public:
     int damageFrom() const { return row_->damageFrom(); }
     int damageTo() const { return std::min(row_->damageTo(), columns_); }
 
-    // The line's characters as UTF-8, unwritten cells as spaces, trailing blanks removed;
-    // columns [from, to).
-    std::string text(int from = 0, int to = -1) const;
+    // The characters of columns [from, to) as UTF-8, unwritten cells as spaces, trailing
+    // blanks removed unless `keepTrailingBlanks` (a soft-wrapped line continues after them).
+    std::string text(int from = 0, int to = -1, bool keepTrailingBlanks = false) const;
 
 private:
     const Row* row_;
