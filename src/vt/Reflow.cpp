@@ -48,6 +48,7 @@ public:
         if (!line_.cells.empty() || cursorInLine_) flush();
     }
 
+    int rowsSoFar() const { return int(out_.size()); }
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
 
@@ -110,16 +111,17 @@ ReflowResult reflow(const ReflowInput& input, int columns, int rows)
     const std::size_t historyLines = history.size();
     for (std::size_t i = 0; i < historyLines; ++i) rewrapper.addRow(history.line(i), false, 0);
     history.clear();
+    const int oldTop = rewrapper.rowsSoFar();
     const int last = lastUsedRow(grid, input.cursorY);
     for (int y = 0; y <= last; ++y) rewrapper.addRow(grid.row(y), y == input.cursorY, input.cursorX);
     rewrapper.finish();
 
+    // The line that was at the top stays there, unless the cursor would fall off the bottom.
     const int total = int(out.size());
     const int cursorRow = rewrapper.cursorRow();
-    int top = cursorRow - std::min(input.cursorY, rows - 1);
+    int top = std::max(oldTop, cursorRow - rows + 1);
     if (input.cursorY == oldRows - 1 && rows > oldRows) top -= rows - oldRows;
-    top = std::max(top, total - rows);
-    top = std::clamp(top, 0, cursorRow);
+    top = std::clamp(top, 0, std::max(cursorRow, 0));
 
     for (int i = 0; i < top; ++i) history.push(std::move(out[std::size_t(i)]));
     std::vector<Row> screen;
