@@ -167,8 +167,9 @@ void TerminalView::collectDamage()
             if (m_terminal->line(y).isDamaged())
                 m_pendingRegion += cellRect(y + m_scrollOffset);
         }
+        // A cursor that only moved leaves no damage in the core; both its cells need painting.
         const int cursorRow = m_terminal->cursor().y + m_scrollOffset;
-        if (cursorRow != m_paintedCursorRow) {
+        if (cursorRow != m_paintedCursorRow || m_terminal->cursor().x != m_paintedCursorColumn) {
             m_pendingRegion += cellRect(m_paintedCursorRow);
             m_pendingRegion += cellRect(cursorRow);
         }
@@ -194,6 +195,7 @@ void TerminalView::paintEvent(QPaintEvent* event)
         state.selection = Selection::range(*m_terminal, *m_selectionAnchor, m_selectionExtent, m_selectionMode);
     m_painter.paint(painter, *m_terminal, event->rect(), state);
     m_paintedCursorRow = m_terminal->cursor().y + m_scrollOffset;
+    m_paintedCursorColumn = m_terminal->cursor().x;
 }
 
 void TerminalView::resizeEvent(QResizeEvent*)

@@ -95,6 +95,7 @@ private:
     QElapsedTimer m_pendingSince;
     QRegion m_pendingRegion;
     int m_paintedCursorRow = -1;
+    int m_paintedCursorColumn = -1;
     std::uint64_t m_seenScrolledOff = 0;
     int m_scrollOffset = 0;
 
