@@ -4,6 +4,7 @@
 #include "CanvasView.h"
 #include "MainWindow.h"
 #include "SingleInstance.h"
+#include "TerminalSessionManager.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ void TarnwickApp::buildMainWindow()
 {
     WorkspaceManager::Options options;
     options.startPolling = true;
-    auto* canvas = new CanvasView(m_terminals, m_menuCommands, options);
+    auto* canvas = new CanvasView(TerminalSessionManager::shared(), m_menuCommands, options);
     m_window = std::make_unique<MainWindow>(canvas, m_menuCommands);
     m_window->resize(1280, 800);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "MenuCommands.h"
-#include "NoTerminalSessions.h"
 
 #include <memory>
 
@@ -24,7 +23,6 @@ private:
     void buildMainWindow();
 
     MenuCommands m_menuCommands;
-    NoTerminalSessions m_terminals;
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<MainWindow> m_window;

@@ -3,6 +3,8 @@
 #include "CornerResizeGrip.h"
 #include "NamedColors.h"
 #include "PaletteColors.h"
+#include "TerminalContainerView.h"
+#include "TerminalSessionManager.h"
 #include "WindowHeaderBar.h"
 #include "WindowShadow.h"
 #include "WorkspaceManager.h"
@@ -32,6 +34,7 @@ WindowFrameView::WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer
     m_grip = new CornerResizeGrip(this);
 
     connect(m_header, &WindowHeaderBar::renamingChanged, this, &WindowFrameView::terminalFocusRuleChanged);
+    connect(this, &WindowFrameView::terminalFocusRuleChanged, this, &WindowFrameView::syncTerminalHost);
     connect(m_grip, &CornerResizeGrip::resizeMoved, this, [this](const QPointF& translation) {
         m_resizeOffset = translation;
         setGeometry(frameRect());
@@ -45,6 +48,8 @@ WindowFrameView::WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer
 
 WindowFrameView::~WindowFrameView()
 {
+    // The host hands its terminal back (detached, shell running) before the frame goes.
+    delete m_terminalHost;
     delete m_shadow;
 }
 
@@ -62,6 +67,7 @@ void WindowFrameView::refresh()
     m_grip->setVisible(!m_workspace.isMaximized);
     m_grip->setEnabled(!m_workspace.isMaximized);
     setGeometry(frameRect());
+    syncTerminalHost();
     placeShadow();
     update();
 }
@@ -74,6 +80,33 @@ bool WindowFrameView::isFocused() const
 bool WindowFrameView::terminalMayTakeFocus() const
 {
     return isFocused() && !m_header->isRenaming() && !m_manager.hasActiveModal();
+}
+
+void WindowFrameView::syncTerminalHost()
+{
+    const std::optional<TabItem> tab = m_workspace.activeTab();
+    if (m_terminalHost && (!tab || m_terminalHost->tabId() != tab->id))
+        delete m_terminalHost;
+    if (!tab)
+        return;
+    const QUuid workspaceId = m_workspace.id;
+    WorkspaceManager* manager = &m_manager;
+    auto focusWorkspace = [manager, workspaceId] { manager->focusWorkspace(workspaceId); };
+    if (m_terminalHost) {
+        m_terminalHost->updateHost(terminalMayTakeFocus(), focusWorkspace);
+        return;
+    }
+    TerminalContainerView::Tab hosted;
+    hosted.tabId = tab->id;
+    hosted.workingDirectory = tab->workingDirectory;
+    hosted.historyPath = tab->customHistoryPath;
+    hosted.enableSyntaxHighlighting = m_manager.enableSyntaxHighlighting();
+    hosted.enableAutosuggestions = m_manager.enableAutosuggestions();
+    m_terminalHost = new TerminalContainerView(TerminalSessionManager::shared(), hosted, terminalMayTakeFocus(),
+                                               focusWorkspace, m_content);
+    m_terminalHost->setGeometry(m_content->rect());
+    m_terminalHost->show();
+    m_grip->raise();
 }
 
 QRect WindowFrameView::frameRect() const
@@ -108,6 +141,8 @@ void WindowFrameView::layoutChildren()
     const int contentTop = headerInset + header + 1;
     m_content->setGeometry(contentInset, contentTop, width() - 2 * contentInset,
                            std::max(0, height() - contentTop - contentInset));
+    if (m_terminalHost)
+        m_terminalHost->setGeometry(m_content->rect());
     m_grip->move(width() - contentInset - m_grip->width(), height() - contentInset - m_grip->height());
     m_grip->raise();
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class CornerResizeGrip;
+#include "TerminalContainerView.h"
 class WindowHeaderBar;
 class WorkspaceManager;
 
@@ -41,6 +42,8 @@ public:
     WindowHeaderBar* header() const { return m_header; }
     CornerResizeGrip* grip() const { return m_grip; }
     QWidget* contentArea() const { return m_content; }
+    // The host of the active tab's terminal; none when the workspace has no tab.
+    TerminalContainerView* terminalHost() const { return m_terminalHost; }
     // True when the active tab's terminal may hold the keyboard.
     bool terminalMayTakeFocus() const;
 
@@ -57,6 +60,8 @@ protected:
 
 private:
     void layoutChildren();
+    // Hosts the active tab's terminal, replacing the host when the active tab changed.
+    void syncTerminalHost();
     void placeShadow();
     void finishResize(const QPointF& translation);
     int headerHeight() const;
@@ -74,5 +79,6 @@ private:
     WindowHeaderBar* m_header;
     QWidget* m_content;
     CornerResizeGrip* m_grip;
+    QPointer<TerminalContainerView> m_terminalHost;
     QPointer<WindowShadow> m_shadow;  // a sibling: the layer may delete it first
 };

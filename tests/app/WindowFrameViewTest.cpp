@@ -4,6 +4,7 @@
 #include "FakeTerminalSessions.h"
 #include "MenuCommands.h"
 #include "RecordJson.h"
+#include "TerminalSessionManager.h"
 #include "TestHome.h"
 #include "WindowFrameView.h"
 #include "WindowShadow.h"
@@ -76,6 +77,30 @@ private slots:
     {
         m_canvas.reset();
         m_home.reset();
+    }
+
+    void contentHostsTheActiveTabsTerminalAndGetsItBack()
+    {
+        const QUuid id = firstId();
+        TerminalContainerView* host = frame(id)->terminalHost();
+        QVERIFY(host);
+        const QUuid firstTab = manager().workspaces()[0].tabs[0].id;
+        QCOMPARE(host->tabId(), firstTab);
+        QCOMPARE(host->parentWidget(), frame(id)->contentArea());
+        ClickableTerminalView* firstView = host->terminalView();
+        QCOMPARE(firstView->parentWidget(), host);
+
+        manager().addTab(id);
+        const QUuid secondTab = manager().workspaces()[0].tabs[1].id;
+        QCOMPARE(frame(id)->terminalHost()->tabId(), secondTab);
+        QCOMPARE(firstView->parentWidget(), nullptr);
+        QVERIFY(!firstView->isVisible());
+
+        manager().setActiveTab(id, firstTab);
+        QCOMPARE(frame(id)->terminalHost()->terminalView(), firstView);
+        QVERIFY(firstView->isVisible());
+        for (const TabItem& tab : manager().workspaces()[0].tabs)
+            TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
     void frameFollowsStoredFrameWithinItsRules()

@@ -1,0 +1,67 @@
+#include "ClickableTerminalView.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+ClickableTerminalView::ClickableTerminalView(QWidget* parent) : TerminalView(parent) {}
+
+bool ClickableTerminalView::isInWindow() const
+{
+    // A detached view has no parent; it is never a window of its own.
+    return parentWidget() != nullptr;
+}
+
+bool ClickableTerminalView::hasModalDialogOver(const QWidget* window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget* owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == window)
+            return true;
+    }
+    return false;
+}
+
+void ClickableTerminalView::requestFocusIfNeeded()
+{
+    if (!m_shouldFocusOnAttach || !isInWindow())
+        return;
+    QPointer<ClickableTerminalView> view(this);
+    QPointer<QWidget> window(this->window());
+    QTimer::singleShot(0, this, [view, window] {
+        // Anything may have changed since: the tab switched, a dialog opened, the view moved.
+        if (!view || !window || !view->isInWindow() || view->window() != window)
+            return;
+        if (!view->m_shouldFocusOnAttach || hasModalDialogOver(window))
+            return;
+        if (!view->hasFocus())
+            view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool ClickableTerminalView::event(QEvent* event)
+{
+    const bool handled = TerminalView::event(event);
+    if (event->type() == QEvent::ParentChange)
+        requestFocusIfNeeded();
+    return handled;
+}
+
+void ClickableTerminalView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_onUserClick)
+        m_onUserClick();
+    TerminalView::mousePressEvent(event);
+}
+
+void ClickableTerminalView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is a press too.
+    if (m_onUserClick)
+        m_onUserClick();
+    TerminalView::mouseDoubleClickEvent(event);
+}

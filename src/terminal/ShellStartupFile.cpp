@@ -1,0 +1,82 @@
+#include "ShellStartupFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// Where Debian and a hand-built install put the plugins, tried after our own folder.
+const QStringList systemPluginFolders = {QStringLiteral("/usr/share"), QStringLiteral("/usr/local/share")};
+
+QString word(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+QString ShellStartupFile::quoted(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString ShellStartupFile::pluginRootBesideExecutable(const QString& executableDirectory)
+{
+    if (executableDirectory.isEmpty())
+        return {};
+    const QString root = QDir::cleanPath(executableDirectory + QStringLiteral("/../share/tarnwick/shell"));
+    return QFileInfo(root).isDir() ? root : QString();
+}
+
+QString ShellStartupFile::pluginBlock(const QString& heading, bool enabled, const QString& loadedFunction,
+                                      const QString& pluginName)
+{
+    const QString file = pluginName + QLatin1Char('/') + pluginName + QStringLiteral(".zsh");
+    QStringList lines;
+    lines << heading;
+    lines << QStringLiteral("if [ \"%1\" = \"true\" ]; then").arg(word(enabled));
+    // The `type` test keeps a plugin the user's own .zshrc already loaded from loading twice.
+    lines << QStringLiteral("    if ! type %1 >/dev/null 2>&1; then").arg(loadedFunction);
+    // The -n test keeps an empty plugin root from turning into a path under /.
+    lines << QStringLiteral("        if [ -n \"$TK_SHELL_RES\" ] && [ -f \"$TK_SHELL_RES/%1\" ]; then").arg(file);
+    lines << QStringLiteral("            source \"$TK_SHELL_RES/%1\" 2>/dev/null").arg(file);
+    for (const QString& folder : systemPluginFolders) {
+        const QString path = folder + QLatin1Char('/') + file;
+        lines << QStringLiteral("        elif [ -f %1 ]; then").arg(quoted(path));
+        lines << QStringLiteral("            source %1 2>/dev/null").arg(quoted(path));
+    }
+    lines << QStringLiteral("        fi");
+    lines << QStringLiteral("    fi");
+    lines << QStringLiteral("fi");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QByteArray ShellStartupFile::text(const Options& options)
+{
+    // zsh itself reads the system-wide /etc/zsh/zshrc before this file, so there is no line for it.
+    QStringList lines;
+    lines << QStringLiteral("# Source user's standard .zshrc for aliases, path, prompt");
+    lines << QStringLiteral("if [ -f \"$HOME/.zshrc\" ]; then");
+    lines << QStringLiteral("    source \"$HOME/.zshrc\"");
+    lines << QStringLiteral("fi");
+    lines << QStringLiteral("# Enforce isolated per-tab history for Tarnwick");
+    lines << QStringLiteral("export HISTFILE=") + quoted(options.historyPath);
+    lines << QStringLiteral("export HISTSIZE=20000");
+    lines << QStringLiteral("export SAVEHIST=20000");
+    lines << QStringLiteral("unsetopt share_history 2>/dev/null");
+    lines << QStringLiteral("setopt inc_append_history 2>/dev/null");
+    lines << QString();
+    lines << QStringLiteral("# Tarnwick Out-of-the-Box Shell Enhancements");
+    lines << QStringLiteral("TK_SHELL_RES=") + quoted(options.pluginRoot);
+    lines << QString();
+    lines << pluginBlock(QStringLiteral("# 1. Autosuggestions"), options.enableAutosuggestions,
+                         QStringLiteral("_zsh_autosuggest_start"), QStringLiteral("zsh-autosuggestions"));
+    lines << QString();
+    lines << pluginBlock(QStringLiteral("# 2. Syntax Highlighting (Sourced after autosuggestions)"),
+                         options.enableSyntaxHighlighting, QStringLiteral("_zsh_highlight"),
+                         QStringLiteral("zsh-syntax-highlighting"));
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}

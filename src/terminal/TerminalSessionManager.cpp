@@ -1,0 +1,209 @@
+#include "TerminalSessionManager.h"
+
+#include "ClickableTerminalView.h"
+#include "ShellLaunch.h"
+#include "ShellStartupFile.h"
+#include "TabShellFiles.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <algorithm>
+
+TerminalSessionManager::TerminalSessionManager() = default;
+
+TerminalSessionManager::~TerminalSessionManager()
+{
+    for (const QPointer<ClickableTerminalView>& view : std::as_const(m_terminalViews))
+        delete view.data();
+}
+
+TerminalSessionManager& TerminalSessionManager::shared()
+{
+    // Never destroyed: its views are widgets, which must not outlive the application object;
+    // at exit the kernel hangs up every pty and the shells end with it.
+    static TerminalSessionManager* instance = new TerminalSessionManager();
+    return *instance;
+}
+
+QString TerminalSessionManager::shellExecutable()
+{
+    const QString shell = ProcessInspector::userShellPath();
+    const QFileInfo info(shell);
+    return info.isFile() && info.isExecutable() ? shell : QStringLiteral("/bin/zsh");
+}
+
+ClickableTerminalView* TerminalSessionManager::terminalView(const QUuid& tabId) const
+{
+    return m_terminalViews.value(tabId).data();
+}
+
+QList<QUuid> TerminalSessionManager::tabIds() const
+{
+    QList<QUuid> ids;
+    for (auto it = m_terminalViews.cbegin(); it != m_terminalViews.cend(); ++it) {
+        if (it.value())
+            ids.append(it.key());
+    }
+    return ids;
+}
+
+ClickableTerminalView* TerminalSessionManager::getTerminalView(const QUuid& tabId, const QString& workingDirectory,
+                                                               const QString& historyPath,
+                                                               bool enableSyntaxHighlighting,
+                                                               bool enableAutosuggestions,
+                                                               std::function<void()> onFocus)
+{
+    ClickableTerminalView* view = terminalView(tabId);
+    if (!view) {
+        view = createTerminalView(tabId, workingDirectory, historyPath, enableSyntaxHighlighting,
+                                  enableAutosuggestions);
+        m_terminalViews.insert(tabId, view);
+    }
+    view->setOnUserClick(std::move(onFocus));
+    return view;
+}
+
+ClickableTerminalView* TerminalSessionManager::createTerminalView(const QUuid& tabId, const QString& workingDirectory,
+                                                                  const QString& historyPath,
+                                                                  bool enableSyntaxHighlighting,
+                                                                  bool enableAutosuggestions)
+{
+    auto* view = new ClickableTerminalView();
+    view->setFontPointSize(m_currentFontSize);
+    view->setThemeColors(m_currentTheme.palette());
+
+    TabShellFiles::prepareHistoryFile(historyPath);
+    ShellStartupFile::Options startup;
+    startup.historyPath = historyPath;
+    startup.pluginRoot = ShellStartupFile::pluginRootBesideExecutable(QCoreApplication::applicationDirPath());
+    startup.enableAutosuggestions = enableAutosuggestions;
+    startup.enableSyntaxHighlighting = enableSyntaxHighlighting;
+    const QString startupFolder = TabShellFiles::writeStartupFile(tabId, ShellStartupFile::text(startup));
+
+    view->startProcess(ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder, historyPath,
+                                          QProcessEnvironment::systemEnvironment()));
+    if (const pid_t pid = view->processId(); pid > 0)
+        m_shellPids.insert(tabId, pid);
+    return view;
+}
+
+void TerminalSessionManager::setCurrentFontSize(double pointSize)
+{
+    m_currentFontSize = pointSize;
+}
+
+void TerminalSessionManager::updateFontSize(double pointSize)
+{
+    m_currentFontSize = pointSize;
+    for (const QPointer<ClickableTerminalView>& view : std::as_const(m_terminalViews)) {
+        if (view)
+            view->setFontPointSize(pointSize);
+    }
+}
+
+void TerminalSessionManager::updateTheme(WorkspaceTheme theme)
+{
+    m_currentTheme = theme;
+    const ThemePalette palette = theme.palette();
+    for (const QPointer<ClickableTerminalView>& view : std::as_const(m_terminalViews)) {
+        if (view)
+            view->setThemeColors(palette);
+    }
+}
+
+void TerminalSessionManager::removeTerminal(const QUuid& tabId, bool deleteHistory,
+                                            const std::optional<QString>& historyPath)
+{
+    const QPointer<ClickableTerminalView> view = m_terminalViews.take(tabId);
+    m_shellPids.remove(tabId);
+    TabShellFiles::removeStartupFolder(tabId);
+    const bool deletesHistory = deleteHistory && historyPath && !historyPath->isEmpty();
+    if (deletesHistory)
+        TabShellFiles::removeHistoryFile(*historyPath);
+    if (!view)
+        return;
+    if (Pty* pty = view->pty()) {
+        // A shell writes its history as it exits, after the deletion above: delete it again
+        // once the shell is gone for good.
+        if (deletesHistory) {
+            const QString path = *historyPath;
+            pty->runWhenReaped([path] { TabShellFiles::removeHistoryFile(path); });
+        }
+        pty->close();
+    }
+    view->hide();
+    view->setParent(nullptr);
+    view->deleteLater();
+}
+
+void TerminalSessionManager::focusTerminal(const std::optional<QUuid>& tabId)
+{
+    if (!tabId)
+        return;
+    ClickableTerminalView* view = terminalView(*tabId);
+    if (!view)
+        return;
+    view->setShouldFocusOnAttach(true);
+    view->requestFocusIfNeeded();
+}
+
+std::optional<pid_t> TerminalSessionManager::getShellPid(const QUuid& tabId)
+{
+    if (!m_terminalViews.contains(tabId)) {
+        const pid_t stored = m_shellPids.value(tabId, 0);
+        return stored > 0 ? std::optional<pid_t>(stored) : std::nullopt;
+    }
+    // The pty reports 0 once the shell was reaped, so a reused pid is never taken for it.
+    const ClickableTerminalView* view = terminalView(tabId);
+    const pid_t pid = view ? view->processId() : 0;
+    if (pid <= 0) {
+        m_shellPids.remove(tabId);
+        return std::nullopt;
+    }
+    m_shellPids.insert(tabId, pid);
+    return pid;
+}
+
+std::optional<int> TerminalSessionManager::getChildFd(const QUuid& tabId) const
+{
+    const ClickableTerminalView* view = terminalView(tabId);
+    if (!view || view->processId() <= 0)
+        return std::nullopt;
+    const int fd = view->ptyMasterFd();
+    return fd >= 0 ? std::optional<int>(fd) : std::nullopt;
+}
+
+TabProcessQuery TerminalSessionManager::queryFor(const QUuid& tabId)
+{
+    TabProcessQuery query;
+    query.tabId = tabId;
+    query.shellPid = getShellPid(tabId).value_or(0);
+    query.masterFd = getChildFd(tabId).value_or(-1);
+    return query;
+}
+
+std::optional<QString> TerminalSessionManager::workingDirectory(const QUuid& tabId)
+{
+    return m_inspector.workingDirectory(queryFor(tabId));
+}
+
+TabProcessState TerminalSessionManager::pollTabStates(const QList<QUuid>& tabIds)
+{
+    QList<TabProcessQuery> queries;
+    queries.reserve(tabIds.size());
+    for (const QUuid& tabId : tabIds)
+        queries.append(queryFor(tabId));
+    return m_inspector.pollTabStates(queries);
+}
+
+QStringList TerminalSessionManager::activeRunningProcessesSummary()
+{
+    return ProcessInspector::runningProcessesSummary(pollTabStates(tabIds()));
+}
+
+QString TerminalSessionManager::defaultShellName() const
+{
+    return ProcessInspector::defaultShellName();
+}

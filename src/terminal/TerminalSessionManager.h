@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ProcessInspector.h"
+#include "TerminalSessionInterface.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class ClickableTerminalView;
+
+// Owner of every tab's terminal view and shell, keyed by tab id: creates a tab's view and shell
+// the first time the tab is shown (history file, generated start-up file, login shell in the
+// tab's folder), keeps them while the tab lives, even when no window shows it, and ends them
+// when the tab is closed. Pushes font size and theme to every view and answers the model's
+// process questions through ProcessInspector.
+class TerminalSessionManager : public QObject, public TerminalSessionInterface
+{
+    Q_OBJECT
+
+public:
+    TerminalSessionManager();
+    ~TerminalSessionManager() override;
+
+    // The one instance the application uses; created on first use and kept for the whole run.
+    static TerminalSessionManager& shared();
+
+    // The tab's view: the cached one (only its click action replaced), or a new one with a
+    // freshly started shell.
+    ClickableTerminalView* getTerminalView(const QUuid& tabId, const QString& workingDirectory,
+                                           const QString& historyPath, bool enableSyntaxHighlighting,
+                                           bool enableAutosuggestions, std::function<void()> onFocus);
+
+    void setCurrentFontSize(double pointSize) override;
+    void updateFontSize(double pointSize) override;
+    void updateTheme(WorkspaceTheme theme) override;
+    void removeTerminal(const QUuid& tabId, bool deleteHistory, const std::optional<QString>& historyPath) override;
+    void focusTerminal(const std::optional<QUuid>& tabId) override;
+
+    std::optional<pid_t> getShellPid(const QUuid& tabId);
+    std::optional<int> getChildFd(const QUuid& tabId) const;
+
+    std::optional<QString> workingDirectory(const QUuid& tabId) override;
+    TabProcessState pollTabStates(const QList<QUuid>& tabIds) override;
+    // Distinct foreground names of the tabs running a command, sorted.
+    QStringList activeRunningProcessesSummary();
+    QString defaultShellName() const override;
+
+    double currentFontSize() const { return m_currentFontSize; }
+    WorkspaceTheme currentTheme() const { return m_currentTheme; }
+    ClickableTerminalView* terminalView(const QUuid& tabId) const;
+    QList<QUuid> tabIds() const;
+
+    // $SHELL when it names an executable file, else /bin/zsh.
+    static QString shellExecutable();
+
+private:
+    ClickableTerminalView* createTerminalView(const QUuid& tabId, const QString& workingDirectory,
+                                              const QString& historyPath, bool enableSyntaxHighlighting,
+                                              bool enableAutosuggestions);
+    TabProcessQuery queryFor(const QUuid& tabId);
+
+    QHash<QUuid, QPointer<ClickableTerminalView>> m_terminalViews;
+    QHash<QUuid, pid_t> m_shellPids;
+    double m_currentFontSize = 12;
+    WorkspaceTheme m_currentTheme = WorkspaceTheme::cyberCanvas;
+    ProcessInspector m_inspector;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarnwick::vt {
+
+// A colour as the program set it: the terminal default, one of the 256 palette entries, or
+// 24-bit RGB. Packed into 32 bits so a cell stays small; the view maps it to real colours.
+class Color {
+public:
+    enum class Kind : std::uint8_t { Default = 0, Indexed = 1, Rgb = 2 };
+
+    constexpr Color() = default;
+    static constexpr Color indexed(std::uint8_t index) { return Color(Kind::Indexed, index); }
+    static constexpr Color rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        return Color(Kind::Rgb, (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b);
+    }
+
+    constexpr Kind kind() const { return Kind(bits_ >> 24); }
+    constexpr bool isDefault() const { return bits_ == 0; }
+    constexpr std::uint8_t index() const { return std::uint8_t(bits_ & 0xff); }
+    constexpr std::uint8_t red() const { return std::uint8_t(bits_ >> 16); }
+    constexpr std::uint8_t green() const { return std::uint8_t(bits_ >> 8); }
+    constexpr std::uint8_t blue() const { return std::uint8_t(bits_); }
+    constexpr std::uint32_t packed() const { return bits_; }
+
+    friend constexpr bool operator==(Color, Color) = default;
+
+private:
+    constexpr Color(Kind kind, std::uint32_t value) : bits_((std::uint32_t(kind) << 24) | value) {}
+    std::uint32_t bits_ = 0;
+};
+
+// Rendition flags of a cell (SGR). Double underline is kept as plain underline.
+namespace Attr {
+constexpr std::uint16_t Bold = 1 << 0;
+constexpr std::uint16_t Faint = 1 << 1;
+constexpr std::uint16_t Italic = 1 << 2;
+constexpr std::uint16_t Underline = 1 << 3;
+constexpr std::uint16_t Blink = 1 << 4;
+constexpr std::uint16_t Inverse = 1 << 5;
+constexpr std::uint16_t Invisible = 1 << 6;
+constexpr std::uint16_t Strike = 1 << 7;
+constexpr std::uint16_t Mask = 0xff;
+} // namespace Attr
+
+// Layout flags of a cell, kept beside the rendition bits.
+namespace CellFlag {
+constexpr std::uint16_t Wide = 1 << 8;          // first half of a double-width character
+constexpr std::uint16_t WideSpacer = 1 << 9;    // second half: no text of its own
+constexpr std::uint16_t Combining = 1 << 10;    // combining marks stored in the row's extras
+constexpr std::uint16_t Mask = 0x700;
+} // namespace CellFlag
+
+// One character cell. Fixed size and trivially copyable so rows fill and move in bulk; rare data
+// (combining marks) lives outside, in the row. A codepoint of 0 means "never written": it shows as
+// a space and marks the blank tail that scrollback does not store.
+struct Cell {
+    char32_t codepoint : 21 = 0;
+    std::uint32_t flags : 11 = 0; // Attr and CellFlag bits
+    Color fg;
+    Color bg;
+
+    constexpr bool has(std::uint16_t flag) const { return (flags & flag) != 0; }
+    constexpr std::uint16_t attrs() const { return std::uint16_t(flags & Attr::Mask); }
+    // Blank with the default look: what erased, never-written cells are.
+    constexpr bool isDefaultBlank() const
+    {
+        return codepoint == 0 && flags == 0 && fg.isDefault() && bg.isDefault();
+    }
+    friend constexpr bool operator==(const Cell& a, const Cell& b)
+    {
+        return a.codepoint == b.codepoint && a.flags == b.flags && a.fg == b.fg && a.bg == b.bg;
+    }
+};
+
+static_assert(sizeof(Cell) == 12, "Cell must stay 12 bytes: rows and scrollback are arrays of it");
+
+} // namespace tarnwick::vt

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ParserHandler.h"
+#include "Screen.h"
+
+#include <string>
+
+namespace tarnwick::vt {
+
+// Carries out one CSI sequence on the screen. Answers (DA, DSR, DECRQM, window size) are
+// appended to `replies` for the caller to send; unknown sequences are ignored.
+void dispatchCsi(Screen& screen, const Sequence& sequence, std::string& replies);
+
+// ESC sequences: cursor save/restore, index, charsets, keypad modes, resets.
+void dispatchEsc(Screen& screen, const Sequence& sequence);
+
+// DCS strings: only DECRQSS (DCS $ q ... ST) is answered, with values the terminal computes.
+void dispatchDcs(const Screen& screen, const Sequence& sequence, std::string_view payload, std::string& replies);
+
+} // namespace tarnwick::vt

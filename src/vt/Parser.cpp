@@ -1,0 +1,372 @@
+#include "Parser.h"
+
+namespace tarnwick::vt {
+
+namespace {
+constexpr char32_t Replacement = 0xfffd;
+constexpr unsigned char Esc = 0x1b;
+constexpr unsigned char Bel = 0x07;
+constexpr unsigned char Can = 0x18;
+constexpr unsigned char Sub = 0x1a;
+constexpr unsigned char Del = 0x7f;
+
+bool isPrintableAscii(unsigned char b) { return b >= 0x20 && b < Del; }
+bool isIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2f; }
+bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7e; }
+bool isParamByte(unsigned char b) { return (b >= '0' && b <= '9') || b == ';' || b == ':'; }
+bool isLeader(unsigned char b) { return b >= 0x3c && b <= 0x3f; }
+} // namespace
+
+void Parser::reset()
+{
+    state_ = State::Ground;
+    clearSequence();
+    string_.clear();
+    utf8Remaining_ = 0;
+    textLength_ = 0;
+}
+
+void Parser::feed(const char* data, std::size_t length)
+{
+    auto p = reinterpret_cast<const unsigned char*>(data);
+    const auto end = p + length;
+    while (p < end) {
+        if (state_ == State::Ground) {
+            p = feedGround(p, end);
+        } else {
+            byteInSequence(*p++);
+        }
+    }
+}
+
+// The hot loop: printable ASCII goes to the handler as whole runs, without copying.
+const unsigned char* Parser::feedGround(const unsigned char* p, const unsigned char* end)
+{
+    while (p < end) {
+        const unsigned char b = *p;
+        if (utf8Remaining_ == 0 && isPrintableAscii(b)) {
+            const unsigned char* q = p + 1;
+            while (q < end && isPrintableAscii(*q)) ++q;
+            handler_.printAscii(reinterpret_cast<const char*>(p), std::size_t(q - p));
+            p = q;
+            continue;
+        }
+        if (b >= 0x80 || utf8Remaining_ != 0) {
+            p = decodeUtf8Run(p, end);
+            if (state_ != State::Ground) return p;
+            continue;
+        }
+        ++p;
+        control(b);
+        if (state_ != State::Ground) return p;
+    }
+    return p;
+}
+
+// Decodes text up to the next C0 control. Malformed input becomes U+FFFD, one per bad sequence.
+// Decoded U+0080..U+009F are C1 controls, as xterm treats them in UTF-8 mode.
+const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigned char* end)
+{
+    auto push = [this](char32_t c) {
+        text_[textLength_++] = c;
+        if (textLength_ == TextBufferSize) flushText();
+    };
+    while (p < end) {
+        const unsigned char b = *p;
+        if (utf8Remaining_ != 0) {
+            if ((b & 0xc0) != 0x80) {
+                utf8Remaining_ = 0;
+                push(Replacement);
+                continue; // the byte starts something new
+            }
+            ++p;
+            utf8Codepoint_ = (utf8Codepoint_ << 6) | (b & 0x3f);
+            if (--utf8Remaining_ != 0) continue;
+            const char32_t c = utf8Codepoint_;
+            if (c < utf8Min_ || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) {
+                push(Replacement);
+            } else if (c < 0xa0) {
+                flushText();
+                control(c);
+                if (state_ != State::Ground) return p;
+            } else {
+                push(c);
+            }
+            continue;
+        }
+        if (b < 0x20 || b == Del) break;
+        ++p;
+        if (b < 0x80) {
+            push(b);
+        } else if (b >= 0xc2 && b <= 0xdf) {
+            utf8Codepoint_ = b & 0x1f;
+            utf8Remaining_ = 1;
+            utf8Min_ = 0x80;
+        } else if (b >= 0xe0 && b <= 0xef) {
+            utf8Codepoint_ = b & 0x0f;
+            utf8Remaining_ = 2;
+            utf8Min_ = 0x800;
+        } else if (b >= 0xf0 && b <= 0xf4) {
+            utf8Codepoint_ = b & 0x07;
+            utf8Remaining_ = 3;
+            utf8Min_ = 0x10000;
+        } else {
+            push(Replacement);
+        }
+    }
+    flushText();
+    return p;
+}
+
+void Parser::flushText()
+{
+    if (textLength_ == 0) return;
+    handler_.printCodepoints(text_, textLength_);
+    textLength_ = 0;
+}
+
+void Parser::control(char32_t c)
+{
+    switch (c) {
+    case Esc: enterEscape(); return;
+    case Can:
+    case Sub: state_ = State::Ground; return;
+    case Del: return;
+    case 0x90: enterDcs(); return;
+    case 0x9b: enterCsi(); return;
+    case 0x9d: enterString(State::OscString); return;
+    case 0x98:
+    case 0x9e:
+    case 0x9f: enterString(State::IgnoredString); return;
+    case 0x9c: return; // ST outside a string
+    default: handler_.executeControl(c); return;
+    }
+}
+
+void Parser::clearSequence()
+{
+    sequence_ = Sequence{};
+    paramStarted_ = false;
+    tooManyIntermediates_ = false;
+}
+
+void Parser::enterEscape()
+{
+    clearSequence();
+    state_ = State::Escape;
+}
+
+void Parser::enterCsi()
+{
+    clearSequence();
+    state_ = State::CsiEntry;
+}
+
+void Parser::enterDcs()
+{
+    clearSequence();
+    state_ = State::DcsEntry;
+}
+
+void Parser::enterString(State state)
+{
+    string_.clear();
+    stringOverflow_ = false;
+    stringEscPending_ = false;
+    state_ = state;
+}
+
+void Parser::collectParam(unsigned char byte)
+{
+    SequenceParams& params = sequence_.params;
+    if (!paramStarted_) {
+        paramStarted_ = true;
+        params.count = 1;
+        params.values[0] = -1;
+    }
+    if (byte == ';' || byte == ':') {
+        if (params.count == SequenceParams::MaxParams) {
+            params.count = SequenceParams::MaxParams + 1; // marks overflow: later digits dropped
+            return;
+        }
+        if (params.count > SequenceParams::MaxParams) return;
+        params.values[std::size_t(params.count)] = -1;
+        if (byte == ':') params.subMask |= 1u << params.count;
+        ++params.count;
+        return;
+    }
+    if (params.count > SequenceParams::MaxParams) return;
+    std::int32_t& value = params.values[std::size_t(params.count - 1)];
+    value = (value < 0 ? 0 : value) * 10 + (byte - '0');
+    if (value > SequenceParams::MaxValue) value = SequenceParams::MaxValue;
+}
+
+void Parser::collectIntermediate(unsigned char byte)
+{
+    if (sequence_.intermediateCount == int(sequence_.intermediates.size())) {
+        tooManyIntermediates_ = true;
+        return;
+    }
+    sequence_.intermediates[std::size_t(sequence_.intermediateCount++)] = char(byte);
+}
+
+void Parser::byteInSequence(unsigned char b)
+{
+    if (b == Can || b == Sub) {
+        state_ = State::Ground;
+        return;
+    }
+    switch (state_) {
+    case State::OscString:
+    case State::DcsPassthrough:
+    case State::DcsIgnore:
+    case State::IgnoredString: stringByte(b); return;
+    default: break;
+    }
+    if (b == Esc) {
+        enterEscape();
+        return;
+    }
+    if (b < 0x20) {
+        handler_.executeControl(b); // C0 controls act even in the middle of a sequence
+        return;
+    }
+    if (b >= Del) return; // DEL and stray non-ASCII bytes inside a sequence are ignored
+
+    switch (state_) {
+    case State::Escape:
+        if (isIntermediate(b)) {
+            collectIntermediate(b);
+            state_ = State::EscapeIntermediate;
+        } else if (b == '[') {
+            enterCsi();
+        } else if (b == ']') {
+            enterString(State::OscString);
+        } else if (b == 'P') {
+            enterDcs();
+        } else if (b == 'X' || b == '^' || b == '_') {
+            enterString(State::IgnoredString);
+        } else {
+            sequence_.final = char(b);
+            state_ = State::Ground;
+            handler_.escDispatch(sequence_);
+        }
+        return;
+    case State::EscapeIntermediate:
+        if (isIntermediate(b)) {
+            collectIntermediate(b);
+        } else {
+            sequence_.final = char(b);
+            state_ = State::Ground;
+            if (!tooManyIntermediates_) handler_.escDispatch(sequence_);
+        }
+        return;
+    case State::CsiEntry:
+    case State::DcsEntry:
+        if (isLeader(b)) {
+            sequence_.leader = char(b);
+            state_ = state_ == State::CsiEntry ? State::CsiParam : State::DcsParam;
+            return;
+        }
+        [[fallthrough]];
+    case State::CsiParam:
+    case State::DcsParam: {
+        const bool dcs = state_ == State::DcsEntry || state_ == State::DcsParam;
+        if (isParamByte(b)) {
+            collectParam(b);
+            state_ = dcs ? State::DcsParam : State::CsiParam;
+        } else if (isLeader(b)) {
+            state_ = dcs ? State::DcsIgnore : State::CsiIgnore;
+        } else if (isIntermediate(b)) {
+            collectIntermediate(b);
+            state_ = dcs ? State::DcsIntermediate : State::CsiIntermediate;
+        } else if (dcs) {
+            sequence_.final = char(b);
+            enterString(State::DcsPassthrough);
+        } else {
+            sequence_.final = char(b);
+            state_ = State::Ground;
+            if (sequence_.params.count > SequenceParams::MaxParams)
+                sequence_.params.count = SequenceParams::MaxParams;
+            handler_.csiDispatch(sequence_);
+        }
+        return;
+    }
+    case State::CsiIntermediate:
+    case State::DcsIntermediate: {
+        const bool dcs = state_ == State::DcsIntermediate;
+        if (isIntermediate(b)) {
+            collectIntermediate(b);
+        } else if (!isFinal(b)) {
+            state_ = dcs ? State::DcsIgnore : State::CsiIgnore;
+        } else if (dcs) {
+            sequence_.final = char(b);
+            enterString(tooManyIntermediates_ ? State::DcsIgnore : State::DcsPassthrough);
+        } else {
+            sequence_.final = char(b);
+            state_ = State::Ground;
+            if (sequence_.params.count > SequenceParams::MaxParams)
+                sequence_.params.count = SequenceParams::MaxParams;
+            if (!tooManyIntermediates_) handler_.csiDispatch(sequence_);
+        }
+        return;
+    }
+    case State::CsiIgnore:
+        if (isFinal(b)) state_ = State::Ground;
+        return;
+    default: return;
+    }
+}
+
+void Parser::stringByte(unsigned char b)
+{
+    if (stringEscPending_) {
+        stringEscape(b);
+        return;
+    }
+    if (b == Esc) {
+        stringEscPending_ = true;
+        return;
+    }
+    if (b == Bel && state_ != State::DcsPassthrough && state_ != State::DcsIgnore) {
+        finishString();
+        return;
+    }
+    if (state_ != State::OscString && state_ != State::DcsPassthrough) return;
+    if (b < 0x20 && state_ == State::OscString) return;
+    if (string_.size() >= MaxStringLength) {
+        stringOverflow_ = true;
+        return;
+    }
+    string_.push_back(char(b));
+}
+
+void Parser::stringEscape(unsigned char b)
+{
+    stringEscPending_ = false;
+    if (b == '\\') {
+        finishString();
+        return;
+    }
+    // Any other escape ends the string unfinished and starts a new sequence.
+    string_.clear();
+    enterEscape();
+    byteInSequence(b);
+}
+
+void Parser::finishString()
+{
+    const State finished = state_;
+    state_ = State::Ground;
+    if (stringOverflow_) {
+        string_.clear();
+        return;
+    }
+    if (finished == State::OscString)
+        handler_.oscDispatch(string_);
+    else if (finished == State::DcsPassthrough)
+        handler_.dcsDispatch(sequence_, string_);
+    string_.clear();
+}
+
+} // namespace tarnwick::vt

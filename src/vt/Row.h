@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Cell.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick::vt {
+
+// One line of cells plus what is rare: the combining marks of some cells. Also keeps the
+// soft-wrap flag (the line continues on the next row) and the damaged column range since the
+// view last painted it. Rows on screen always hold exactly `columns` cells; rows in scrollback
+// hold only up to their last non-blank cell.
+class Row {
+public:
+    Row() = default;
+    explicit Row(int columns) : cells_(std::size_t(columns)) {}
+    Row(Row&&) noexcept = default;
+    Row& operator=(Row&&) noexcept = default;
+    Row(const Row& other);
+    Row& operator=(const Row& other);
+
+    int size() const { return int(cells_.size()); }
+    Cell* data() { return cells_.data(); }
+    const Cell* data() const { return cells_.data(); }
+    Cell& operator[](int x) { return cells_[std::size_t(x)]; }
+    const Cell& operator[](int x) const { return cells_[std::size_t(x)]; }
+    // A cell anywhere on the line; columns past the stored cells read as default blanks.
+    Cell cellAt(int x) const { return x >= 0 && x < size() ? cells_[std::size_t(x)] : Cell{}; }
+
+    bool wrapped() const { return wrapped_; }
+    void setWrapped(bool wrapped) { wrapped_ = wrapped; }
+
+    // Fills [from, to) with `blank` and drops the marks there.
+    void fill(int from, int to, const Cell& blank);
+    // Whole row to `blank`, not wrapped, damaged.
+    void reset(const Cell& blank);
+    // Changes the width; new cells are `blank`; a wide character cut in half is cleared.
+    void resize(int columns, const Cell& blank);
+    // Copy of the cells up to the last one that is not a default blank; used for scrollback.
+    Row trimmedCopy() const;
+    // Number of cells up to the last one that is not a default blank.
+    int contentLength() const;
+
+    // Combining marks that follow the base character in column x (empty when none).
+    std::u32string_view combining(int x) const;
+    void appendCombining(int x, char32_t mark);
+    void clearCombining(int from, int to);
+    bool hasCombining() const { return marks_ && !marks_->empty(); }
+
+    // Moves cells [from, to) by `delta` columns within the row (insert/delete characters).
+    void shiftCells(int from, int to, int delta);
+
+    void damage(int from, int to)
+    {
+        if (from < dirtyFrom_) dirtyFrom_ = std::uint16_t(from);
+        if (to > dirtyTo_) dirtyTo_ = std::uint16_t(to);
+    }
+    void damageAll() { damage(0, size()); }
+    bool isDamaged() const { return dirtyFrom_ < dirtyTo_; }
+    int damageFrom() const { return dirtyFrom_; }
+    int damageTo() const { return dirtyTo_; }
+    void clearDamage() { dirtyFrom_ = 0xffff; dirtyTo_ = 0; }
+
+    std::size_t memoryBytes() const;
+
+private:
+    struct Mark {
+        int column;
+        std::u32string text;
+    };
+    // Upper bound on marks per cell so a stream of combining characters cannot grow memory.
+    static constexpr std::size_t MaxMarksPerCell = 8;
+
+    std::vector<Cell> cells_;
+    std::unique_ptr<std::vector<Mark>> marks_;
+    std::uint16_t dirtyFrom_ = 0xffff;
+    std::uint16_t dirtyTo_ = 0;
+    bool wrapped_ = false;
+};
+
+} // namespace tarnwick::vt

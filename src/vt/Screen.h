@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Cell.h"
+#include "Grid.h"
+#include "Modes.h"
+#include "Scrollback.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tarnwick::vt {
+
+// The pen: how newly printed characters look (set by SGR).
+struct Pen {
+    Color fg;
+    Color bg;
+    std::uint16_t attrs = 0;
+    friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+enum class Charset : std::uint8_t { Ascii, DecSpecialGraphics, British };
+
+// Cursor position; pendingWrap is set after writing the last column with auto-wrap on: the
+// next printable character goes to the start of the next line.
+struct Cursor {
+    int x = 0;
+    int y = 0;
+    bool pendingWrap = false;
+};
+
+// The screen state and every operation the control sequences map to: the primary grid with its
+// scrollback, the alternate grid, cursor, pen, modes, scroll region, tab stops and charsets.
+// Operations keep the cursor inside the grid; callers pass raw counts and positions.
+class Screen {
+public:
+    Screen(int columns, int rows, std::size_t scrollbackLimit = Scrollback::DefaultLimit);
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    const Grid& grid() const { return *active_; }
+    Grid& grid() { return *active_; }
+    const Scrollback& scrollback() const { return scrollback_; }
+    Scrollback& scrollback() { return scrollback_; }
+    const Cursor& cursor() const { return cursor_; }
+    const Modes& modes() const { return modes_; }
+    Modes& modes() { return modes_; }
+    Pen& pen() { return pen_; }
+    const Pen& pen() const { return pen_; }
+    int scrollTop() const { return scrollTop_; }
+    int scrollBottom() const { return scrollBottom_; }
+    // Lines pushed into scrollback since creation; lets a view scrolled back keep its place.
+    std::uint64_t linesScrolledOff() const { return linesScrolledOff_; }
+
+    // Text.
+    void printAscii(const char* text, std::size_t length);
+    void print(char32_t c);
+    void repeatLastCharacter(int count);
+
+    // Controls.
+    void lineFeed();
+    void index();
+    void reverseIndex();
+    void carriageReturn();
+    void backspace();
+    void tabForward(int count);
+    void tabBackward(int count);
+    void setTabStop();
+    void clearTabStop();
+    void clearAllTabStops();
+
+    // Cursor movement; positions are 0-based, relative to the scroll region in origin mode.
+    void moveTo(int x, int y);
+    void moveToColumn(int x);
+    void moveToRow(int y);
+    void moveUp(int count);
+    void moveDown(int count);
+    void moveLeft(int count);
+    void moveRight(int count);
+
+    // Editing.
+    void eraseInDisplay(int mode);
+    void eraseInLine(int mode);
+    void eraseCharacters(int count);
+    void insertCharacters(int count);
+    void deleteCharacters(int count);
+    void insertLines(int count);
+    void deleteLines(int count);
+    void scrollUp(int count);
+    void scrollDown(int count);
+    void setScrollRegion(int top, int bottom); // 0-based inclusive; invalid regions are ignored
+    void fillWithE(); // DECALN
+
+    // State.
+    void saveCursor();
+    void restoreCursor();
+    void setAlternateScreen(bool on, bool saveCursor, bool clearOnEnter);
+    void designateCharset(int slot, Charset charset);
+    void invokeCharset(int slot); // SO/SI
+    void setOriginMode(bool on);
+    void setReverseVideo(bool on);
+    void softReset();
+    void fullReset();
+    void resize(int columns, int rows);
+    void setScrollbackLimit(std::size_t lines) { scrollback_.setLimit(lines); }
+
+    // Damage: rows changed since clearDamage(), or everything (scrolls, resizes, screen switches).
+    bool fullDamage() const { return fullDamage_; }
+    void damageAll() { fullDamage_ = true; }
+    void clearDamage();
+
+private:
+    struct SavedCursor {
+        Cursor cursor;
+        Pen pen;
+        bool originMode = false;
+        bool autoWrap = true;
+        std::array<Charset, 4> charsets{};
+        int activeCharset = 0;
+    };
+
+    Cell blankCell() const { return Cell{0, 0, Color{}, pen_.bg}; }
+    Cell penCell(char32_t c) const { return Cell{c, pen_.attrs, pen_.fg, pen_.bg}; }
+    char32_t translate(char32_t c) const;
+    void wrapToNextLine();
+    void attachCombining(char32_t mark);
+    void writeCell(int x, char32_t c, int width);
+    void clearWideAround(Row& row, int from, int to);
+    void eraseCells(int y, int from, int to);
+    void clampCursor();
+    void resetTabStops(int from);
+    void reflowPrimary(int columns, int rows);
+    SavedCursor& savedSlot() { return modes_.alternateScreen ? savedAlternate_ : savedPrimary_; }
+
+    int columns_;
+    int rows_;
+    Grid primary_;
+    Grid alternate_;
+    Grid* active_;
+    Scrollback scrollback_;
+    Cursor cursor_;
+    Pen pen_;
+    Modes modes_;
+    int scrollTop_ = 0;
+    int scrollBottom_;
+    std::vector<bool> tabStops_;
+    std::array<Charset, 4> charsets_{};
+    int activeCharset_ = 0;
+    SavedCursor savedPrimary_;
+    SavedCursor savedAlternate_;
+    char32_t lastPrinted_ = 0;
+    std::uint64_t linesScrolledOff_ = 0;
+    bool fullDamage_ = true;
+};
+
+} // namespace tarnwick::vt

@@ -1,0 +1,104 @@
+#include "Terminal.h"
+
+#include "CsiDispatch.h"
+#include "OscCommand.h"
+
+namespace tarnwick::vt {
+
+Terminal::Terminal(int columns, int rows, TerminalListener* listener, std::size_t scrollbackLimit)
+    : screen_(columns, rows, scrollbackLimit), parser_(*this), listener_(listener)
+{
+}
+
+void Terminal::feed(std::string_view bytes)
+{
+    parser_.feed(bytes.data(), bytes.size());
+    flushReplies();
+}
+
+void Terminal::resize(int columns, int rows)
+{
+    screen_.resize(columns, rows);
+}
+
+LineView Terminal::line(int y) const
+{
+    if (y < 0) {
+        const int history = scrollbackLines();
+        const int index = history + y < 0 ? 0 : history + y;
+        return LineView(screen_.scrollback().line(std::size_t(index)), columns());
+    }
+    return LineView(screen_.grid().row(y < rows() ? y : rows() - 1), columns());
+}
+
+void Terminal::printAscii(const char* text, std::size_t length)
+{
+    screen_.printAscii(text, length);
+}
+
+void Terminal::printCodepoints(const char32_t* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) screen_.print(text[i]);
+}
+
+void Terminal::executeControl(char32_t control)
+{
+    switch (control) {
+    case 0x07:
+        if (listener_) listener_->bell();
+        break;
+    case 0x08: screen_.backspace(); break;
+    case 0x09: screen_.tabForward(1); break;
+    case 0x0a:
+    case 0x0b:
+    case 0x0c: screen_.lineFeed(); break;
+    case 0x0d: screen_.carriageReturn(); break;
+    case 0x0e: screen_.invokeCharset(1); break;
+    case 0x0f: screen_.invokeCharset(0); break;
+    case 0x84: screen_.index(); break;
+    case 0x85: screen_.index(); screen_.carriageReturn(); break;
+    case 0x88: screen_.setTabStop(); break;
+    case 0x8d: screen_.reverseIndex(); break;
+    default: break;
+    }
+}
+
+void Terminal::escDispatch(const Sequence& sequence)
+{
+    dispatchEsc(screen_, sequence);
+}
+
+void Terminal::csiDispatch(const Sequence& sequence)
+{
+    dispatchCsi(screen_, sequence, replies_);
+}
+
+void Terminal::oscDispatch(std::string_view payload)
+{
+    if (!listener_) return;
+    const OscCommand command = OscCommand::parse(payload);
+    switch (command.kind) {
+    case OscCommand::Kind::Ignored: break;
+    case OscCommand::Kind::TitleAndIconName:
+        listener_->titleChanged(command.text);
+        listener_->iconNameChanged(command.text);
+        break;
+    case OscCommand::Kind::Title: listener_->titleChanged(command.text); break;
+    case OscCommand::Kind::IconName: listener_->iconNameChanged(command.text); break;
+    case OscCommand::Kind::WorkingDirectory: listener_->workingDirectoryChanged(command.host, command.text); break;
+    }
+}
+
+void Terminal::dcsDispatch(const Sequence& sequence, std::string_view payload)
+{
+    dispatchDcs(screen_, sequence, payload, replies_);
+}
+
+void Terminal::flushReplies()
+{
+    if (replies_.empty()) return;
+    if (listener_) listener_->reply(replies_);
+    replies_.clear();
+}
+
+} // namespace tarnwick::vt

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "LineView.h"
+#include "Modes.h"
+#include "Parser.h"
+#include "Screen.h"
+#include "TerminalListener.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarnwick::vt {
+
+// An xterm-256color terminal without a window: feed it the bytes a program writes, read back the
+// screen. This is what a view owns, one per pty.
+//
+//   Terminal term(80, 24, &listener);
+//   term.feed(bytesFromPty);
+//   if (term.fullDamage()) repaint everything;
+//   else for each y: if (term.line(y).isDamaged()) repaint columns damageFrom()..damageTo();
+//   term.clearDamage();
+//
+// Lines are addressed from -scrollbackLines() (oldest saved line) to rows() - 1; a view scrolled
+// back by `offset` lines shows line(y - offset) in its row y. Keyboard, mouse, paste and focus
+// input is encoded by KeyEncoder, MouseEncoder and InputEncoding.h from modes().
+class Terminal final : private ParserHandler {
+public:
+    Terminal(int columns, int rows, TerminalListener* listener = nullptr,
+             std::size_t scrollbackLimit = Scrollback::DefaultLimit);
+
+    // Listener for replies and events; nullptr drops them.
+    void setListener(TerminalListener* listener) { listener_ = listener; }
+
+    void feed(std::string_view bytes);
+    // Keeps text and cursor; soft-wrapped lines of the primary screen are reflowed.
+    void resize(int columns, int rows);
+    void setScrollbackLimit(std::size_t lines) { screen_.setScrollbackLimit(lines); }
+
+    int columns() const { return screen_.columns(); }
+    int rows() const { return screen_.rows(); }
+    int scrollbackLines() const { return int(screen_.scrollback().size()); }
+    LineView line(int y) const;
+    // Cursor cell; pendingWrap means the next character goes to the next line.
+    const Cursor& cursor() const { return screen_.cursor(); }
+    const Modes& modes() const { return screen_.modes(); }
+    // Lines pushed to scrollback so far (monotonic): a view scrolled back adds the difference to
+    // its offset to keep showing the same text.
+    std::uint64_t linesScrolledOff() const { return screen_.linesScrolledOff(); }
+
+    // True after scrolls, resizes, screen switches, reverse video: repaint every row.
+    bool fullDamage() const { return screen_.fullDamage(); }
+    void clearDamage() { screen_.clearDamage(); }
+
+    // For tests and tools: the whole state.
+    const Screen& screen() const { return screen_; }
+
+private:
+    void printAscii(const char* text, std::size_t length) override;
+    void printCodepoints(const char32_t* text, std::size_t length) override;
+    void executeControl(char32_t control) override;
+    void escDispatch(const Sequence& sequence) override;
+    void csiDispatch(const Sequence& sequence) override;
+    void oscDispatch(std::string_view payload) override;
+    void dcsDispatch(const Sequence& sequence, std::string_view payload) override;
+    void flushReplies();
+
+    Screen screen_;
+    Parser parser_;
+    TerminalListener* listener_;
+    std::string replies_;
+};
+
+} // namespace tarnwick::vt

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ClickableTerminalView.h"
+#include "Terminal.h"
+
+#include <QFile>
+#include <QString>
+#include <QTest>
+
+// Typing into a tab's terminal view and reading back what the shell did: its screen (the
+// emulator core's lines) or a file a command wrote.
+namespace ShellSession {
+
+inline void type(TerminalView* view, const QString& command)
+{
+    QTest::keyClicks(view, command);
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+inline QString screenText(const TerminalView* view)
+{
+    const tarnwick::vt::Terminal& terminal = view->terminal();
+    QString text;
+    for (int y = -terminal.scrollbackLines(); y < terminal.rows(); ++y) {
+        // A soft-wrapped line continues on the next row: one logical line, as a reader sees it.
+        const tarnwick::vt::LineView line = terminal.line(y);
+        text += QString::fromStdString(line.text(0, -1, line.wrapped()));
+        if (!line.wrapped())
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+inline bool waitForScreen(const TerminalView* view, const QString& marker, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor([&] { return screenText(view).contains(marker); }, timeoutMs);
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Waits until the file holds a line "END" and returns what came before it.
+inline QByteArray waitForFile(const QString& path, int timeoutMs = 5000)
+{
+    QTest::qWaitFor([&] { return readFile(path).contains("END\n"); }, timeoutMs);
+    const QByteArray content = readFile(path);
+    return content.left(content.indexOf("END\n"));
+}
+
+} // namespace ShellSession

@@ -1,0 +1,332 @@
+#include "ClickableTerminalView.h"
+#include "ShellSession.h"
+#include "TerminalContainerView.h"
+#include "TerminalSessionManager.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+#include <dirent.h>
+#include <unistd.h>
+
+using namespace ShellSession;
+
+namespace {
+
+int openDescriptorCount()
+{
+    return int(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+// Children of this process that have exited but were not reaped.
+int zombieChildren()
+{
+    int zombies = 0;
+    const QString self = QString::number(::getpid());
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray stat = readFile("/proc/" + entry + "/stat");
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self.toUtf8())
+            ++zombies;
+    }
+    return zombies;
+}
+
+} // namespace
+
+// Real zsh on real ptys in a temporary home: how a tab's shell is started, what it loads, where
+// its history goes, what the process poll sees, and that closing tabs leaves nothing behind.
+class TerminalSessionManagerTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<TerminalSessionManager> m_sessions;
+
+    ClickableTerminalView* open(const QUuid& tab, const QString& directory = QString(), bool syntax = false,
+                                bool autosuggest = false)
+    {
+        auto* view = m_sessions->getTerminalView(tab, directory.isEmpty() ? m_home->home() : directory,
+                                                 historyPath(tab), syntax, autosuggest, [] {});
+        view->resize(900, 400);
+        return view;
+    }
+    QString historyPath(const QUuid& tab) const
+    {
+        return m_home->historyFolder() + "/" + tab.toString(QUuid::WithoutBraces).toUpper() + ".zsh_history";
+    }
+    QString out() const { return m_home->home() + "/out.txt"; }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        QDir().mkpath(m_home->home());
+        qputenv("SHELL", "/bin/zsh");
+        m_sessions = std::make_unique<TerminalSessionManager>();
+    }
+    void cleanup()
+    {
+        for (const QUuid& tab : m_sessions->tabIds())
+            m_sessions->removeTerminal(tab, false, std::nullopt);
+        QTest::qWait(20);
+        m_sessions.reset();
+        m_home.reset();
+    }
+
+    void typedCommandRunsAndShowsOnScreen()
+    {
+        auto* view = open(QUuid::createUuid());
+        type(view, "echo $((6*7))XY");
+        QVERIFY2(waitForScreen(view, "42XY"), qPrintable(screenText(view)));
+    }
+
+    void loginShellWithTabEnvironment()
+    {
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab);
+        type(view, "{ print -r -- $0; print -r -- $ZDOTDIR; print -r -- $HISTFILE; print -r -- $TERM; "
+                   "print -r -- $COLORTERM; print -r -- $PWD; [[ -o login ]] && echo login; echo END } > ~/out.txt");
+        const QList<QByteArray> lines = waitForFile(out()).split('\n');
+        QCOMPARE(lines.value(0), QByteArray("-zsh"));
+        QCOMPARE(lines.value(1), (m_home->home() + "/.tarnwick/zdot/" + tab.toString(QUuid::WithoutBraces).toUpper()).toUtf8());
+        QCOMPARE(lines.value(2), historyPath(tab).toUtf8());
+        QCOMPARE(lines.value(3), QByteArray("xterm-256color"));
+        QCOMPARE(lines.value(4), QByteArray("truecolor"));
+        QCOMPARE(lines.value(5), m_home->home().toUtf8());
+        QCOMPARE(lines.value(6), QByteArray("login"));
+    }
+
+    void workingDirectoryAndFallBack_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("existing folder") << true;
+        QTest::newRow("missing folder falls back to home") << false;
+    }
+    void workingDirectoryAndFallBack()
+    {
+        QFETCH(bool, exists);
+        const QString folder = m_home->home() + "/project";
+        if (exists)
+            QDir().mkpath(folder);
+        auto* view = open(QUuid::createUuid(), folder);
+        type(view, "{ pwd; echo END } > ~/out.txt");
+        QCOMPARE(waitForFile(out()), (exists ? folder : m_home->home()).toUtf8() + "\n");
+    }
+
+    void pluginsLoadOnlyWhenSwitchedOn_data()
+    {
+        QTest::addColumn<bool>("syntax");
+        QTest::addColumn<bool>("autosuggest");
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::newRow("both off") << false << false << QByteArray("00");
+        QTest::newRow("autosuggestions") << false << true << QByteArray("10");
+        QTest::newRow("syntax highlighting") << true << false << QByteArray("01");
+        QTest::newRow("both") << true << true << QByteArray("11");
+    }
+    void pluginsLoadOnlyWhenSwitchedOn()
+    {
+        QFETCH(bool, syntax);
+        QFETCH(bool, autosuggest);
+        QFETCH(QByteArray, loaded);
+        auto* view = open(QUuid::createUuid(), QString(), syntax, autosuggest);
+        type(view, "{ print -r -- ${+functions[_zsh_autosuggest_start]}${+functions[_zsh_highlight]}; echo END } > ~/out.txt");
+        QCOMPARE(waitForFile(out()), loaded + "\n");
+    }
+
+    void historyIsolatedPerTab()
+    {
+        const QUuid first = QUuid::createUuid();
+        const QUuid second = QUuid::createUuid();
+        auto* a = open(first);
+        auto* b = open(second);
+        type(a, "echo firsttab");
+        type(b, "echo secondtab");
+        QVERIFY(QTest::qWaitFor([&] { return readFile(historyPath(first)).contains("echo firsttab"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return readFile(historyPath(second)).contains("echo secondtab"); }, 5000));
+        QVERIFY(!readFile(historyPath(first)).contains("secondtab"));
+        QVERIFY(!readFile(historyPath(second)).contains("firsttab"));
+    }
+
+    void sameViewAndShellForTheSameTab()
+    {
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab);
+        QVERIFY(QTest::qWaitFor([&] { return m_sessions->getShellPid(tab).has_value(); }, 3000));
+        const QString zshrc = m_home->home() + "/.tarnwick/zdot/" + tab.toString(QUuid::WithoutBraces).toUpper() + "/.zshrc";
+        m_home->write(zshrc, "changed");
+        int clicks = 0;
+        QCOMPARE(m_sessions->getTerminalView(tab, "/", "/elsewhere", true, true, [&] { ++clicks; }), view);
+        QCOMPARE(readFile(zshrc), QByteArray("changed"));
+        QTest::mouseClick(view, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+
+    void detachedViewComesBackWithItsShell()
+    {
+        const QUuid tab = QUuid::createUuid();
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        TerminalContainerView::Tab hosted{tab, m_home->home(), historyPath(tab), false, false};
+        auto host = std::make_unique<TerminalContainerView>(*m_sessions, hosted, true, [] {}, &window);
+        ClickableTerminalView* view = host->terminalView();
+        QCOMPARE(view->parentWidget(), host.get());
+        QVERIFY(QTest::qWaitFor([&] { return view->processId() > 0; }, 3000));
+        const pid_t pid = view->processId();
+        type(view, "echo before-detach");
+        QVERIFY(waitForScreen(view, "before-detach"));
+
+        host.reset();
+        QCOMPARE(view->parentWidget(), nullptr);
+        QVERIFY(!view->isVisible());
+        QTest::qWait(50);
+        QVERIFY(!view->isVisible());
+
+        host = std::make_unique<TerminalContainerView>(*m_sessions, hosted, true, [] {}, &window);
+        host->resize(300, 200);
+        host->show();
+        QCOMPARE(host->terminalView(), view);
+        QCOMPARE(view->processId(), pid);
+        QVERIFY(view->isVisible());
+        QVERIFY2(screenText(view).contains("before-detach"), qPrintable(screenText(view)));
+        type(view, "echo after-reattach");
+        QVERIFY(waitForScreen(view, "after-reattach"));
+    }
+
+    void pollSeesCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("foreground sleep") << "sleep 30" << "sleep";
+        QTest::newRow("pipeline shows its last member") << "sleep 30 | cat" << "cat";
+        QTest::newRow("background job keeps the shell's name") << "sleep 30 &" << "zsh";
+    }
+    void pollSeesCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab);
+        type(view, "echo READY$((1+1))");
+        QVERIFY(waitForScreen(view, "READY2"));
+        TabProcessState idle = m_sessions->pollTabStates({tab});
+        QVERIFY(!idle.runningTabIds.contains(tab));
+        QCOMPARE(idle.foregroundProcessNames.value(tab), QString("zsh"));
+
+        type(view, command);
+        QVERIFY(QTest::qWaitFor([&] {
+            const TabProcessState state = m_sessions->pollTabStates({tab});
+            return state.runningTabIds.contains(tab) && state.foregroundProcessNames.value(tab) == name;
+        }, 5000));
+        QCOMPARE(m_sessions->activeRunningProcessesSummary(), QStringList{name});
+    }
+
+    void directoryAfterCd()
+    {
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab);
+        const QString folder = m_home->home() + "/deeper";
+        QDir().mkpath(folder);
+        type(view, "cd deeper");
+        QVERIFY(QTest::qWaitFor([&] { return m_sessions->workingDirectory(tab) == folder; }, 5000));
+        QCOMPARE(m_sessions->pollTabStates({tab}).workingDirectories.value(tab), folder);
+    }
+
+    void deletedHistoryStaysDeletedAfterTheShellEnds()
+    {
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab);
+        type(view, "echo remembered");
+        QVERIFY(QTest::qWaitFor([&] { return readFile(historyPath(tab)).contains("remembered"); }, 5000));
+        QPointer<Pty> pty = view->pty();
+        m_sessions->removeTerminal(tab, true, historyPath(tab));
+        QVERIFY(!m_sessions->terminalView(tab));
+        QVERIFY(!QFileInfo::exists(m_home->home() + "/.tarnwick/zdot/" + tab.toString(QUuid::WithoutBraces).toUpper()));
+        QVERIFY(QTest::qWaitFor([&] { return zombieChildren() == 0 && !pty; }, 3000));
+        QTest::qWait(100);
+        QVERIFY(!QFileInfo::exists(historyPath(tab)));
+    }
+
+    void keptHistoryOnRemoval()
+    {
+        const QUuid tab = QUuid::createUuid();
+        open(tab);
+        m_sessions->removeTerminal(tab, false, historyPath(tab));
+        QTest::qWait(100);
+        QVERIFY(QFileInfo::exists(historyPath(tab)));
+    }
+
+    void fiftyClosedTabsLeaveNoZombieOrDescriptor()
+    {
+        const int descriptorsBefore = openDescriptorCount();
+        QList<QUuid> tabs;
+        for (int i = 0; i < 50; ++i) {
+            tabs.append(QUuid::createUuid());
+            open(tabs.last());
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            for (const QUuid& tab : tabs) {
+                if (!m_sessions->getShellPid(tab))
+                    return false;
+            }
+            return true;
+        }, 5000));
+        QList<QPointer<Pty>> ptys;
+        for (const QUuid& tab : tabs) {
+            ptys.append(m_sessions->terminalView(tab)->pty());
+            m_sessions->removeTerminal(tab, true, historyPath(tab));
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            return std::all_of(ptys.begin(), ptys.end(), [](const QPointer<Pty>& pty) { return pty.isNull(); });
+        }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return zombieChildren() == 0; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return openDescriptorCount() <= descriptorsBefore; }, 3000));
+        for (const QUuid& tab : tabs)
+            QVERIFY(!QFileInfo::exists(historyPath(tab)));
+    }
+
+    void fontAndThemeReachEveryView()
+    {
+        auto* view = open(QUuid::createUuid());
+        m_sessions->updateFontSize(20);
+        QCOMPARE(view->fontPointSize(), 20.0);
+        auto* later = open(QUuid::createUuid());
+        QCOMPARE(later->fontPointSize(), 20.0);
+        m_sessions->updateTheme(WorkspaceTheme::classicMatrix);
+        QCOMPARE(m_sessions->currentTheme(), WorkspaceTheme(WorkspaceTheme::classicMatrix));
+    }
+
+    void focusTerminalTakesTheKeyboardOnALaterTurn()
+    {
+        const QUuid tab = QUuid::createUuid();
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TerminalContainerView::Tab hosted{tab, m_home->home(), historyPath(tab), false, false};
+        TerminalContainerView host(*m_sessions, hosted, false, [] {}, &window);
+        ClickableTerminalView* view = host.terminalView();
+        QTest::qWait(10);
+        QVERIFY(!view->hasFocus());
+        m_sessions->focusTerminal(tab);
+        QVERIFY(!view->hasFocus());
+        QVERIFY(QTest::qWaitFor([&] { return view->hasFocus(); }, 1000));
+        // A request made stale before its turn does nothing.
+        view->clearFocus();
+        m_sessions->focusTerminal(tab);
+        view->setShouldFocusOnAttach(false);
+        QTest::qWait(20);
+        QVERIFY(!view->hasFocus());
+    }
+};
+
+QTEST_MAIN(TerminalSessionManagerTest)
+#include "TerminalSessionManagerTest.moc"

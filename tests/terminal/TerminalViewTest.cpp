@@ -1,0 +1,102 @@
+#include "Modes.h"
+#include "Terminal.h"
+#include "TerminalKeyInput.h"
+#include "TerminalView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+// Which keys the terminal keeps from the application's shortcuts, and the bytes keys become.
+class TerminalViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortcutOverride_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("terminalKeepsIt");
+        const int ctrl = Qt::ControlModifier;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("Ctrl+C interrupts") << int(Qt::Key_C) << ctrl << true;
+        QTest::newRow("Ctrl+Z suspends") << int(Qt::Key_Z) << ctrl << true;
+        QTest::newRow("Ctrl+D ends input") << int(Qt::Key_D) << ctrl << true;
+        QTest::newRow("Ctrl+Q is XON") << int(Qt::Key_Q) << ctrl << true;
+        QTest::newRow("Alt+F moves a word") << int(Qt::Key_F) << int(Qt::AltModifier) << true;
+        QTest::newRow("Tab completes") << int(Qt::Key_Tab) << 0 << true;
+        QTest::newRow("Ctrl+Shift+Z undoes a close") << int(Qt::Key_Z) << (ctrl | shift) << false;
+        QTest::newRow("Ctrl+Shift+Q quits") << int(Qt::Key_Q) << (ctrl | shift) << false;
+        QTest::newRow("Ctrl+Shift+C copies") << int(Qt::Key_C) << (ctrl | shift) << false;
+        QTest::newRow("Ctrl+Shift+V pastes") << int(Qt::Key_V) << (ctrl | shift) << false;
+        QTest::newRow("Shift+Insert pastes") << int(Qt::Key_Insert) << shift << false;
+        QTest::newRow("Ctrl+= zooms") << int(Qt::Key_Equal) << ctrl << false;
+        QTest::newRow("Ctrl+0 resets the font") << int(Qt::Key_0) << ctrl << false;
+    }
+    void shortcutOverride()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, terminalKeepsIt);
+        TerminalView view;
+        QKeyEvent event(QEvent::ShortcutOverride, key, Qt::KeyboardModifiers(modifiers));
+        event.ignore();
+        QApplication::sendEvent(&view, &event);
+        QCOMPARE(event.isAccepted(), terminalKeepsIt);
+    }
+
+    void keyBytes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("applicationCursor");
+        QTest::addColumn<QByteArray>("bytes");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl << "\x03" << false << QByteArray("\x03");
+        QTest::newRow("Ctrl+Z without text") << int(Qt::Key_Z) << ctrl << "" << false << QByteArray("\x1a");
+        QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << false << QByteArray("\x1b" "f");
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << false << QByteArray("a");
+        QTest::newRow("Unicode text") << int(Qt::Key_unknown) << 0 << "é" << false << QByteArray("\xc3\xa9");
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "\r" << false << QByteArray("\r");
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\x08" << false << QByteArray("\x7f");
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0 << "" << false << QByteArray("\x1b[A");
+        QTest::newRow("Up, application cursor") << int(Qt::Key_Up) << 0 << "" << true << QByteArray("\x1bOA");
+        QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << "" << false << QByteArray("\x1b[1;5C");
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "" << false
+                                   << QByteArray("\x1b[Z");
+        QTest::newRow("modifier alone sends nothing") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << ""
+                                                      << false << QByteArray();
+    }
+    void keyBytes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, applicationCursor);
+        QFETCH(QByteArray, bytes);
+        tarnwick::vt::Modes modes;
+        modes.applicationCursorKeys = applicationCursor;
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QCOMPARE(QByteArray::fromStdString(TerminalKeyInput::bytesFor(event, modes)), bytes);
+    }
+
+    void gridFollowsTheWidgetSize()
+    {
+        TerminalView view;
+        view.resize(800, 400);
+        view.show();
+        const int columns = view.terminal().columns();
+        const int rows = view.terminal().rows();
+        QVERIFY(columns > 20 && rows > 5);
+        view.resize(400, 200);
+        QVERIFY(view.terminal().columns() < columns);
+        QVERIFY(view.terminal().rows() < rows);
+        view.setFontPointSize(24);
+        QVERIFY(view.terminal().columns() < columns / 2 + 1);
+    }
+};
+
+QTEST_MAIN(TerminalViewTest)
+#include "TerminalViewTest.moc"

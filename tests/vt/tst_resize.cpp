@@ -1,0 +1,173 @@
+// Resize keeps text and cursor; the primary screen reflows soft-wrapped lines; scrollback is
+// bounded and compact; damage names what changed.
+#include "VtTestSupport.h"
+
+#include <QTest>
+
+using namespace tarnwick::vt;
+using namespace tarnwick::vt::testing;
+
+class ResizeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reflow_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QStringList>("screen");
+        QTest::addColumn<int>("cursorX");
+        QTest::addColumn<int>("cursorY");
+
+        QTest::newRow("narrower wraps") << QByteArray("abcdefgh\r\n$ ") << 4 << 4 << QStringList{}
+                                        << QStringList{"abcd", "efgh", "$", ""} << 2 << 2;
+        QTest::newRow("wider joins") << QByteArray("abcdefghij\r\n$ ") << 12 << 4 << QStringList{}
+                                     << QStringList{"abcdefghij", "$", "", ""} << 2 << 1;
+        QTest::newRow("hard breaks stay") << QByteArray("abc\r\ndef") << 10 << 4 << QStringList{}
+                                          << QStringList{"abc", "def", "", ""} << 3 << 1;
+        QTest::newRow("narrower pushes to history") << QByteArray("1\r\n2\r\n3\r\nabcdefgh") << 4 << 4
+                                                    << QStringList{"1"} << QStringList{"2", "3", "abcd", "efgh"} << 3 << 3;
+        QTest::newRow("fewer rows keeps cursor line") << QByteArray("1\r\n2\r\n3\r\n4") << 8 << 2
+                                                      << QStringList{"1", "2"} << QStringList{"3", "4"} << 1 << 1;
+        QTest::newRow("more rows pulls history back") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6") << 8 << 6
+                                                      << QStringList{} << QStringList{"1", "2", "3", "4", "5", "6"} << 1 << 5;
+        QTest::newRow("more rows with cursor at top") << QByteArray("\x1b[2J\x1b[Hx") << 8 << 6
+                                                      << QStringList{} << QStringList{"x", "", "", "", "", ""} << 1 << 0;
+        QTest::newRow("wide character not split") << QByteArray("abc\xe4\xb8\xad") << 4 << 4 << QStringList{}
+                                                  << QStringList{"abc", "\xe4\xb8\xad", "", ""} << 2 << 1;
+        QTest::newRow("combining marks follow") << QByteArray("abcde\xcc\x81") << 4 << 4 << QStringList{}
+                                                << QStringList{"abcd", "e\xcc\x81", "", ""} << 1 << 1;
+        QTest::newRow("cursor follows its character") << QByteArray("abcdefgh\x1b[1;7H") << 4 << 4 << QStringList{}
+                                                      << QStringList{"abcd", "efgh", "", ""} << 2 << 1;
+    }
+
+    // Starts at 8x4, resizes once.
+    void reflow()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QStringList, history);
+        QFETCH(QStringList, screen);
+        QFETCH(int, cursorX);
+        QFETCH(int, cursorY);
+        Terminal terminal(8, 4);
+        terminal.feed(bytes(input));
+        terminal.resize(columns, rows);
+        QCOMPARE(historyRows(terminal), history);
+        QCOMPARE(screenRows(terminal), screen);
+        QCOMPARE(terminal.cursor().x, cursorX);
+        QCOMPARE(terminal.cursor().y, cursorY);
+    }
+
+    // Narrow then wide again gives back the original lines.
+    void roundTrip()
+    {
+        Terminal terminal(20, 5);
+        terminal.feed("first line that wraps around\r\nsecond\r\n$ ");
+        terminal.resize(7, 5);
+        terminal.resize(20, 5);
+        QCOMPARE(historyRows(terminal) + screenRows(terminal),
+                 (QStringList{"first line that wrap", "s around", "second", "$", ""}));
+    }
+
+    // The alternate screen is cut, not reflowed; the primary under it still reflows and the
+    // cursor saved on entry stays valid.
+    void alternateScreen()
+    {
+        Terminal terminal(8, 4);
+        terminal.feed("abcdefgh\r\n$ \x1b[?1049h\x1b[4;8Hz");
+        terminal.resize(4, 3);
+        QCOMPARE(terminal.cursor().x, 3);
+        QCOMPARE(terminal.cursor().y, 2);
+        terminal.feed("\x1b[?1049l");
+        QCOMPARE(screenRows(terminal), (QStringList{"abcd", "efgh", "$"}));
+        QCOMPARE(terminal.cursor().x, 2);
+        QCOMPARE(terminal.cursor().y, 2);
+    }
+
+    void scrollRegionAndTabsReset()
+    {
+        Terminal terminal(10, 6);
+        terminal.feed("\x1b[2;3r");
+        terminal.resize(20, 8);
+        QCOMPARE(terminal.screen().scrollTop(), 0);
+        QCOMPARE(terminal.screen().scrollBottom(), 7);
+        terminal.feed("\x1b[H\t\t");
+        QCOMPARE(terminal.cursor().x, 16);
+    }
+
+    void tinySizes()
+    {
+        Terminal terminal(5, 5);
+        terminal.feed("hello world \xe4\xb8\xad\xe6\x96\x87");
+        terminal.resize(1, 1);
+        terminal.feed("x\xe4\xb8\xad" "y\r\n");
+        terminal.resize(0, -3);
+        QCOMPARE(terminal.columns(), 1);
+        QCOMPARE(terminal.rows(), 1);
+        terminal.resize(6, 3);
+        QVERIFY(terminal.cursor().x < 6 && terminal.cursor().y < 3);
+    }
+
+    void scrollbackIsBounded()
+    {
+        Terminal terminal(10, 3, nullptr, 100);
+        for (int i = 0; i < 250; ++i) terminal.feed("line " + std::to_string(i) + "\r\n");
+        QCOMPARE(terminal.scrollbackLines(), 100);
+        QCOMPARE(terminal.line(-100).text(), std::string("line 148"));
+        QCOMPARE(terminal.line(-1).text(), std::string("line 247"));
+        QCOMPARE(terminal.linesScrolledOff(), std::uint64_t(248));
+        terminal.setScrollbackLimit(10);
+        QCOMPARE(terminal.scrollbackLines(), 10);
+        QCOMPARE(terminal.line(-1).text(), std::string("line 247"));
+    }
+
+    // Blank tails are not stored: a short line costs its text, not the screen width.
+    void scrollbackStoresOnlyContent()
+    {
+        Terminal terminal(200, 2);
+        for (int i = 0; i < 1000; ++i) terminal.feed("ab\r\n");
+        const std::size_t perLine = terminal.screen().scrollback().memoryBytes() / 1000;
+        QVERIFY2(perLine < 200, qPrintable(QString::number(perLine)));
+    }
+
+    // Alternate screen and scroll regions never feed the scrollback; ED 3 clears it.
+    void scrollbackSources()
+    {
+        Terminal terminal(10, 3);
+        terminal.feed("\x1b[?1049h1\r\n2\r\n3\r\n4\r\n\x1b[?1049l");
+        QCOMPARE(terminal.scrollbackLines(), 0);
+        terminal.feed("\x1b[1;2r\x1b[2;1H\n\n\n\x1b[r");
+        QCOMPARE(terminal.scrollbackLines(), 0);
+        terminal.feed("\x1b[3;1H\n\n");
+        QCOMPARE(terminal.scrollbackLines(), 2);
+        terminal.feed("\x1b[3J");
+        QCOMPARE(terminal.scrollbackLines(), 0);
+    }
+
+    void damage()
+    {
+        Terminal terminal(10, 4);
+        terminal.clearDamage();
+        QVERIFY(!terminal.fullDamage());
+        terminal.feed("\x1b[2;3Hab");
+        QVERIFY(!terminal.fullDamage());
+        QVERIFY(!terminal.line(0).isDamaged());
+        QVERIFY(terminal.line(1).isDamaged());
+        QCOMPARE(terminal.line(1).damageFrom(), 2);
+        QCOMPARE(terminal.line(1).damageTo(), 4);
+        terminal.clearDamage();
+        QVERIFY(!terminal.line(1).isDamaged());
+        terminal.feed("\x1b[4;1H\n");
+        QVERIFY(terminal.fullDamage()); // a scroll moves every row
+        terminal.clearDamage();
+        terminal.feed("\x1b[?1049h");
+        QVERIFY(terminal.fullDamage());
+    }
+};
+
+QTEST_GUILESS_MAIN(ResizeTest)
+#include "tst_resize.moc"
