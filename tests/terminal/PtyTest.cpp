@@ -222,8 +222,9 @@ void PtyTest::childIsSessionLeaderWithCleanInheritance()
     QVERIFY(pid > 0);
     QCOMPARE(::getsid(pid), pid);
     QTRY_COMPARE(::tcgetpgrp(pty.masterFd()), pid); // the slave is its controlling terminal
-    QCOMPARE(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList({"0", "1", "2"}));
+    // Retried: the program itself opens and closes files (locale data) while it starts.
+    QTRY_COMPARE(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList({"0", "1", "2"}));
     QCOMPARE(statusField(pid, "SigIgn"), QByteArray("0000000000000000"));
     QCOMPARE(statusField(pid, "SigBlk"), QByteArray("0000000000000000"));
 }
