@@ -29,13 +29,16 @@ void ElidedLabel::setColor(const QColor& color)
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {std::min(metrics.horizontalAdvance(m_text), m_maximumTextWidth), metrics.height()};
+    const QMargins margins = contentsMargins();
+    return {std::min(metrics.horizontalAdvance(m_text), m_maximumTextWidth) + margins.left() + margins.right(),
+            metrics.height() + margins.top() + margins.bottom()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(m_color);
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shown);
+    const QRect area = contentsRect();
+    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, area.width());
+    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, shown);
 }
