@@ -103,6 +103,33 @@ private slots:
             TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
+    void terminalAndShellSurviveRedrawsMinimizeAndRestore()
+    {
+        const QUuid id = firstId();
+        const QUuid tab = manager().workspaces()[0].tabs[0].id;
+        WindowFrameView* frameBefore = frame(id);
+        ClickableTerminalView* view = frame(id)->terminalHost()->terminalView();
+        const std::optional<pid_t> shell = TerminalSessionManager::shared().getShellPid(tab);
+        QVERIFY(shell && *shell > 0);
+        for (int i = 0; i < 100; ++i) {
+            manager().setRunningTabIds(i % 2 ? QSet<QUuid>{tab} : QSet<QUuid>{});
+            manager().setForegroundProcessNames({{tab, QString("job%1").arg(i)}});
+            manager().setWorkspaces(manager().workspaces());
+            manager().setFocusedWorkspaceId(i % 3 ? std::optional(id) : std::nullopt);
+        }
+        QCOMPARE(frame(id), frameBefore);
+        QCOMPARE(frame(id)->terminalHost()->terminalView(), view);
+
+        manager().toggleMinimize(id);
+        QVERIFY(!frame(id));
+        QVERIFY(!view->isVisible());
+        QCOMPARE(view->parentWidget(), nullptr);
+        manager().toggleMinimize(id);
+        QCOMPARE(frame(id)->terminalHost()->terminalView(), view);
+        QCOMPARE(TerminalSessionManager::shared().getShellPid(tab), shell);
+        TerminalSessionManager::shared().removeTerminal(tab, false, std::nullopt);
+    }
+
     void frameFollowsStoredFrameWithinItsRules()
     {
         QList<Workspace> windows = manager().workspaces();
