@@ -82,10 +82,8 @@ ClickableTerminalView* TerminalSessionManager::createTerminalView(const QUuid& t
     startup.enableSyntaxHighlighting = enableSyntaxHighlighting;
     const QString startupFolder = TabShellFiles::writeStartupFile(tabId, ShellStartupFile::text(startup));
 
-    view->startProcess(ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder, historyPath,
-                                          QProcessEnvironment::systemEnvironment()));
-    if (const pid_t pid = view->processId(); pid > 0)
-        m_shellPids.insert(tabId, pid);
+    view->startProcessWhenPlaced(ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder,
+                                                    historyPath, QProcessEnvironment::systemEnvironment()));
     return view;
 }
 

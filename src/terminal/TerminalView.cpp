@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QStyleHints>
 #include <QWheelEvent>
 
@@ -79,7 +80,16 @@ bool TerminalView::startProcess(PtyLaunch launch)
 {
     launch.rows = m_terminal->rows();
     launch.columns = m_terminal->columns();
-    return m_pty->start(launch);
+    const bool started = m_pty->start(launch);
+    if (const std::optional<QByteArray> typed = std::exchange(m_inputBeforeStart, std::nullopt); typed && started)
+        m_pty->write(*typed);
+    return started;
+}
+
+void TerminalView::startProcessWhenPlaced(PtyLaunch launch)
+{
+    m_inputBeforeStart = QByteArray();
+    QTimer::singleShot(0, this, [this, launch = std::move(launch)] { startProcess(launch); });
 }
 
 pid_t TerminalView::processId() const
@@ -317,7 +327,11 @@ QVariant TerminalView::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TerminalView::sendToProgram(std::string_view bytes)
 {
-    if (m_pty && !bytes.empty())
+    if (bytes.empty())
+        return;
+    if (m_inputBeforeStart)
+        m_inputBeforeStart->append(bytes.data(), qsizetype(bytes.size()));
+    else if (m_pty)
         m_pty->write(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "Pty.h"
 #include "Selection.h"
 #include "TerminalColors.h"
@@ -36,6 +38,10 @@ public:
     // Starts the program on a pty sized to the current grid; false when it could not start
     // (the reason is then shown in the terminal).
     bool startProcess(PtyLaunch launch);
+    // Starts the program on the next turn of the event loop, once the host has placed and sized
+    // the view: a shell reads its window size when it starts, and a prompt drawn for the wrong
+    // width leaves a stray line behind.
+    void startProcessWhenPlaced(PtyLaunch launch);
     // The program's process id until it is reaped, else 0; the pty master while open, else -1.
     pid_t processId() const;
     int ptyMasterFd() const;
@@ -87,6 +93,8 @@ private:
     std::unique_ptr<TerminalReplyChannel> m_replies;
     std::unique_ptr<tarnwick::vt::Terminal> m_terminal;
     QPointer<Pty> m_pty;
+    // Keys typed while the program's start is pending; written once it runs.
+    std::optional<QByteArray> m_inputBeforeStart;
     TerminalFont m_font;
     TerminalColors m_colors;
     TerminalPainter m_painter;

@@ -109,8 +109,8 @@ private slots:
         const QUuid tab = manager().workspaces()[0].tabs[0].id;
         WindowFrameView* frameBefore = frame(id);
         ClickableTerminalView* view = frame(id)->terminalHost()->terminalView();
+        QTRY_VERIFY(TerminalSessionManager::shared().getShellPid(tab).has_value());
         const std::optional<pid_t> shell = TerminalSessionManager::shared().getShellPid(tab);
-        QVERIFY(shell && *shell > 0);
         for (int i = 0; i < 100; ++i) {
             manager().setRunningTabIds(i % 2 ? QSet<QUuid>{tab} : QSet<QUuid>{});
             manager().setForegroundProcessNames({{tab, QString("job%1").arg(i)}});
