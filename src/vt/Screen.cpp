@@ -85,15 +85,19 @@ void Screen::printAscii(const char* text, std::size_t length)
         length -= std::size_t(chunk);
         if (x + chunk < columns_) {
             cursor_.x = x + chunk;
+            wroteLastColumn_ = false;
         } else {
             cursor_.x = columns_ - 1;
             if (modes_.autoWrap) {
                 cursor_.pendingWrap = true;
-            } else if (length > 0) {
-                // Without auto-wrap the rest lands on the last column; only the final one stays.
-                out[chunk - 1].codepoint = static_cast<unsigned char>(text[length - 1]);
-                text += length;
-                length = 0;
+            } else {
+                wroteLastColumn_ = true;
+                if (length > 0) {
+                    // Without auto-wrap the rest lands on the last column; only the final one stays.
+                    out[chunk - 1].codepoint = static_cast<unsigned char>(text[length - 1]);
+                    text += length;
+                    length = 0;
+                }
             }
         }
         lastPrinted_ = static_cast<unsigned char>(text[-1]);
@@ -115,8 +119,7 @@ void Screen::print(char32_t c)
     }
     if (width == 2 && cursor_.x == columns_ - 1) {
         if (!modes_.autoWrap) return;
-        // xterm leaves the last column empty and puts the wide character on the next line.
-        eraseCells(cursor_.y, cursor_.x, columns_);
+        // The wide character goes to the next line; the last column keeps what it had.
         wrapToNextLine();
     }
     if (modes_.insertMode) insertCharacters(width);
@@ -124,9 +127,11 @@ void Screen::print(char32_t c)
     lastPrinted_ = c;
     if (cursor_.x + width < columns_) {
         cursor_.x += width;
+        wroteLastColumn_ = false;
     } else {
         cursor_.x = columns_ - 1;
         cursor_.pendingWrap = modes_.autoWrap;
+        wroteLastColumn_ = !modes_.autoWrap;
     }
 }
 
@@ -150,7 +155,7 @@ void Screen::writeCell(int x, char32_t c, int width)
 
 void Screen::attachCombining(char32_t mark)
 {
-    int x = cursor_.pendingWrap ? cursor_.x : cursor_.x - 1;
+    int x = cursor_.pendingWrap || wroteLastColumn_ ? cursor_.x : cursor_.x - 1;
     if (x < 0) return;
     Row& row = active_->row(cursor_.y);
     if (row[x].has(CellFlag::WideSpacer) && x > 0) --x;
@@ -429,13 +434,13 @@ void Screen::fillWithE()
 
 // ---- state ----
 
+// DECSC: position with its pending wrap, pen, charsets and origin mode (not DECAWM), as xterm.
 void Screen::saveCursor()
 {
     SavedCursor& slot = savedSlot();
     slot.cursor = cursor_;
     slot.pen = pen_;
     slot.originMode = modes_.originMode;
-    slot.autoWrap = modes_.autoWrap;
     slot.charsets = charsets_;
     slot.activeCharset = activeCharset_;
 }
@@ -446,7 +451,6 @@ void Screen::restoreCursor()
     cursor_ = slot.cursor;
     pen_ = slot.pen;
     modes_.originMode = slot.originMode;
-    modes_.autoWrap = slot.autoWrap;
     charsets_ = slot.charsets;
     activeCharset_ = slot.activeCharset;
     clampCursor();
@@ -454,19 +458,20 @@ void Screen::restoreCursor()
 
 void Screen::setAlternateScreen(bool on, bool saveFirst, bool clearOnEnter)
 {
-    if (on == modes_.alternateScreen) return;
-    if (on) {
-        if (saveFirst) saveCursor();
-        modes_.alternateScreen = true;
-        active_ = &alternate_;
-        if (clearOnEnter) alternate_.clear(blankCell());
-    } else {
-        modes_.alternateScreen = false;
-        active_ = &primary_;
-        if (saveFirst) restoreCursor();
+    // As xterm: 1049 saves (into the current screen's slot) and restores the cursor even when
+    // the screen does not change.
+    if (on && saveFirst) saveCursor();
+    if (on != modes_.alternateScreen) {
+        modes_.alternateScreen = on;
+        active_ = on ? &alternate_ : &primary_;
+        fullDamage_ = true;
     }
+    if (on && clearOnEnter) {
+        alternate_.clear(blankCell());
+        fullDamage_ = true;
+    }
+    if (!on && saveFirst) restoreCursor();
     clampCursor();
-    fullDamage_ = true;
 }
 
 void Screen::designateCharset(int slot, Charset charset)
