@@ -4,6 +4,9 @@
 #include "Reflow.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace tarnwick::vt {
 
@@ -74,11 +77,13 @@ void Screen::printAscii(const char* text, std::size_t length)
         const int chunk = int(std::min<std::size_t>(length, std::size_t(columns_ - x)));
         clearWideAround(row, x, x + chunk);
         if (row.hasCombining()) row.clearCombining(x, x + chunk);
-        Cell cell = penCell(0);
+        // Whole words: the pen's bits with the character in the low 21 bits of the first.
+        auto words = std::bit_cast<std::array<std::uint32_t, 3>>(penCell(0));
+        const std::uint32_t base = words[0];
         Cell* out = row.data() + x;
         for (int i = 0; i < chunk; ++i) {
-            cell.codepoint = static_cast<unsigned char>(text[i]);
-            out[i] = cell;
+            words[0] = base | static_cast<unsigned char>(text[i]);
+            std::memcpy(static_cast<void*>(out + i), words.data(), sizeof(Cell));
         }
         row.damage(x, x + chunk);
         text += chunk;
