@@ -79,9 +79,7 @@ struct Cell {
 };
 
 static_assert(sizeof(Cell) == 12, "Cell must stay 12 bytes: rows and scrollback are arrays of it");
-// The bulk text path writes the first word directly: character in bits 0..20, flags above.
-static_assert(std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0x41, Attr::Bold, Color{}, Color{}})[0] ==
-                  (0x41u | (std::uint32_t(Attr::Bold) << 21)),
-              "Cell layout: codepoint must be the low 21 bits of the first word");
+// The bulk text path writes the first word directly (character in bits 0..20, flags above);
+// tst_vt_sgr checks that layout, which not every compiler can check at compile time.
 
 } // namespace tarnwick::vt

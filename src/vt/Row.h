@@ -50,6 +50,17 @@ public:
     std::u32string_view combining(int x) const;
     void appendCombining(int x, char32_t mark);
     void clearCombining(int from, int to);
+    // Same, but first looks whether any cell in [from, to) has marks: the usual answer is no.
+    void dropCombiningIn(int from, int to)
+    {
+        if (!marks_) return;
+        for (int x = from; x < to; ++x) {
+            if (cells_[std::size_t(x)].has(CellFlag::Combining)) {
+                clearCombining(from, to);
+                return;
+            }
+        }
+    }
     bool hasCombining() const { return marks_ && !marks_->empty(); }
 
     // Moves cells [from, to) by `delta` columns within the row (insert/delete characters).

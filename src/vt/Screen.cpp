@@ -76,14 +76,20 @@ void Screen::printAscii(const char* text, std::size_t length)
         const int x = cursor_.x;
         const int chunk = int(std::min<std::size_t>(length, std::size_t(columns_ - x)));
         clearWideAround(row, x, x + chunk);
-        if (row.hasCombining()) row.clearCombining(x, x + chunk);
+        row.dropCombiningIn(x, x + chunk);
         // Whole words: the pen's bits with the character in the low 21 bits of the first.
-        auto words = std::bit_cast<std::array<std::uint32_t, 3>>(penCell(0));
+        const auto words = std::bit_cast<std::array<std::uint32_t, 3>>(penCell(0));
         const std::uint32_t base = words[0];
-        Cell* out = row.data() + x;
+        const std::uint32_t fg = words[1];
+        const std::uint32_t bg = words[2];
+        auto* out = reinterpret_cast<unsigned char*>(row.data() + x);
+        const auto* in = reinterpret_cast<const unsigned char*>(text);
         for (int i = 0; i < chunk; ++i) {
-            words[0] = base | static_cast<unsigned char>(text[i]);
-            std::memcpy(static_cast<void*>(out + i), words.data(), sizeof(Cell));
+            const std::uint32_t first = base | in[i];
+            std::memcpy(out, &first, 4);
+            std::memcpy(out + 4, &fg, 4);
+            std::memcpy(out + 8, &bg, 4);
+            out += sizeof(Cell);
         }
         row.damage(x, x + chunk);
         text += chunk;
@@ -99,7 +105,7 @@ void Screen::printAscii(const char* text, std::size_t length)
                 wroteLastColumn_ = true;
                 if (length > 0) {
                     // Without auto-wrap the rest lands on the last column; only the final one stays.
-                    out[chunk - 1].codepoint = static_cast<unsigned char>(text[length - 1]);
+                    row[columns_ - 1].codepoint = static_cast<unsigned char>(text[length - 1]);
                     text += length;
                     length = 0;
                 }
@@ -144,7 +150,7 @@ void Screen::writeCell(int x, char32_t c, int width)
 {
     Row& row = active_->row(cursor_.y);
     clearWideAround(row, x, x + width);
-    if (row.hasCombining()) row.clearCombining(x, x + width);
+    row.dropCombiningIn(x, x + width);
     Cell cell = penCell(c);
     if (width == 2) {
         cell.flags |= CellFlag::Wide;
