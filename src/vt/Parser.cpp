@@ -77,6 +77,10 @@ const unsigned char* Parser::feedGround(const unsigned char* p, const unsigned c
             if (state_ != State::Ground) return p;
             continue;
         }
+        if (b == Esc && end - p >= 2 && p[1] == '[') {
+            enterCsi(); // the common case, without passing through the escape state
+            return p + 2;
+        }
         ++p;
         control(b);
         if (state_ != State::Ground) return p;
@@ -116,6 +120,21 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
             continue;
         }
         if (b < 0x20 || b == Del) break;
+        // Whole two- and three-byte characters in the buffer decode at once (no C1 among them:
+        // those are two-byte and take the general path below).
+        if (b >= 0xc2 && b <= 0xdf && end - p >= 2 && (p[1] & 0xc0) == 0x80 && b > 0xc2) {
+            push((char32_t(b & 0x1f) << 6) | (p[1] & 0x3f));
+            p += 2;
+            continue;
+        }
+        if (b >= 0xe0 && b <= 0xef && end - p >= 3 && (p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80) {
+            const char32_t c = (char32_t(b & 0x0f) << 12) | (char32_t(p[1] & 0x3f) << 6) | (p[2] & 0x3f);
+            if (c >= 0x800 && (c < 0xd800 || c > 0xdfff)) {
+                push(c);
+                p += 3;
+                continue;
+            }
+        }
         ++p;
         if (b < 0x80) {
             push(b);

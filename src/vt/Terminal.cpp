@@ -1,6 +1,8 @@
 #include "Terminal.h"
 
 #include "CsiDispatch.h"
+#include "DcsDispatch.h"
+#include "EscDispatch.h"
 #include "OscCommand.h"
 
 namespace tarnwick::vt {
