@@ -566,8 +566,10 @@ void Screen::resize(int columns, int rows)
     if (modes_.alternateScreen) {
         clampCursor();
     }
-    savedAlternate_.cursor.x = std::clamp(savedAlternate_.cursor.x, 0, columns_ - 1);
-    savedAlternate_.cursor.y = std::clamp(savedAlternate_.cursor.y, 0, rows_ - 1);
+    for (SavedCursor* saved : {&savedPrimary_, &savedAlternate_}) {
+        saved->cursor.x = std::clamp(saved->cursor.x, 0, columns_ - 1);
+        saved->cursor.y = std::clamp(saved->cursor.y, 0, rows_ - 1);
+    }
     scrollTop_ = 0;
     scrollBottom_ = rows_ - 1;
     resetTabStops(std::min(oldColumns, columns_));
@@ -580,6 +582,9 @@ void Screen::resize(int columns, int rows)
 void Screen::reflowPrimary(int columns, int rows)
 {
     Cursor& anchor = modes_.alternateScreen ? savedPrimary_.cursor : cursor_;
+    // A saved cursor may come from before an earlier resize: bring it inside the grid first.
+    anchor.x = std::clamp(anchor.x, 0, columns_ - 1);
+    anchor.y = std::clamp(anchor.y, 0, rows_ - 1);
     ReflowInput input{primary_, scrollback_, anchor.x, anchor.y};
     const ReflowResult result = reflow(input, columns, rows);
     anchor.x = std::clamp(result.cursorX, 0, columns - 1);
