@@ -12,6 +12,7 @@ build_packages=(
 )
 test_packages=(
   libvterm-dev xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 wanted=("${build_packages[@]}")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 namespace tarnwick::vt {
@@ -64,10 +66,11 @@ struct Cell {
 
     constexpr bool has(std::uint16_t flag) const { return (flags & flag) != 0; }
     constexpr std::uint16_t attrs() const { return std::uint16_t(flags & Attr::Mask); }
-    // Blank with the default look: what erased, never-written cells are.
-    constexpr bool isDefaultBlank() const
+    // Blank with the default look: what erased, never-written cells are (all bits zero).
+    bool isDefaultBlank() const
     {
-        return codepoint == 0 && flags == 0 && fg.isDefault() && bg.isDefault();
+        const auto words = std::bit_cast<std::array<std::uint32_t, 3>>(*this);
+        return (words[0] | words[1] | words[2]) == 0;
     }
     friend constexpr bool operator==(const Cell& a, const Cell& b)
     {
@@ -76,5 +79,7 @@ struct Cell {
 };
 
 static_assert(sizeof(Cell) == 12, "Cell must stay 12 bytes: rows and scrollback are arrays of it");
+// The bulk text path writes the first word directly (character in bits 0..20, flags above);
+// tst_vt_sgr checks that layout, which not every compiler can check at compile time.
 
 } // namespace tarnwick::vt

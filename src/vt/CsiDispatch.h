@@ -11,10 +11,4 @@ namespace tarnwick::vt {
 // appended to `replies` for the caller to send; unknown sequences are ignored.
 void dispatchCsi(Screen& screen, const Sequence& sequence, std::string& replies);
 
-// ESC sequences: cursor save/restore, index, charsets, keypad modes, resets.
-void dispatchEsc(Screen& screen, const Sequence& sequence);
-
-// DCS strings: only DECRQSS (DCS $ q ... ST) is answered, with values the terminal computes.
-void dispatchDcs(const Screen& screen, const Sequence& sequence, std::string_view payload, std::string& replies);
-
 } // namespace tarnwick::vt

@@ -1,5 +1,7 @@
 #include "Parser.h"
 
+#include <cstring>
+
 namespace tarnwick::vt {
 
 namespace {
@@ -15,6 +17,23 @@ bool isIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2f; }
 bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7e; }
 bool isParamByte(unsigned char b) { return (b >= '0' && b <= '9') || b == ';' || b == ':'; }
 bool isLeader(unsigned char b) { return b >= 0x3c && b <= 0x3f; }
+
+// End of the run of printable ASCII starting at p, eight bytes at a time where possible.
+const unsigned char* scanPrintableAscii(const unsigned char* p, const unsigned char* end)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t below = (word - ones * 0x20) & ~word & highs; // some byte < 0x20
+        const std::uint64_t above = ((word + ones) | word) & highs;        // some byte >= 0x7f
+        if ((below | above) != 0) break;
+        p += 8;
+    }
+    while (p < end && isPrintableAscii(*p)) ++p;
+    return p;
+}
 } // namespace
 
 void Parser::reset()
@@ -33,6 +52,9 @@ void Parser::feed(const char* data, std::size_t length)
     while (p < end) {
         if (state_ == State::Ground) {
             p = feedGround(p, end);
+        } else if (state_ == State::CsiEntry || state_ == State::CsiParam) {
+            p = feedCsiParams(p, end);
+            if (p < end) byteInSequence(*p++);
         } else {
             byteInSequence(*p++);
         }
@@ -45,8 +67,7 @@ const unsigned char* Parser::feedGround(const unsigned char* p, const unsigned c
     while (p < end) {
         const unsigned char b = *p;
         if (utf8Remaining_ == 0 && isPrintableAscii(b)) {
-            const unsigned char* q = p + 1;
-            while (q < end && isPrintableAscii(*q)) ++q;
+            const unsigned char* q = scanPrintableAscii(p + 1, end);
             handler_.printAscii(reinterpret_cast<const char*>(p), std::size_t(q - p));
             p = q;
             continue;
@@ -55,6 +76,10 @@ const unsigned char* Parser::feedGround(const unsigned char* p, const unsigned c
             p = decodeUtf8Run(p, end);
             if (state_ != State::Ground) return p;
             continue;
+        }
+        if (b == Esc && end - p >= 2 && p[1] == '[') {
+            enterCsi(); // the common case, without passing through the escape state
+            return p + 2;
         }
         ++p;
         control(b);
@@ -95,6 +120,21 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
             continue;
         }
         if (b < 0x20 || b == Del) break;
+        // Whole two- and three-byte characters in the buffer decode at once (no C1 among them:
+        // those are two-byte and take the general path below).
+        if (b >= 0xc2 && b <= 0xdf && end - p >= 2 && (p[1] & 0xc0) == 0x80 && b > 0xc2) {
+            push((char32_t(b & 0x1f) << 6) | (p[1] & 0x3f));
+            p += 2;
+            continue;
+        }
+        if (b >= 0xe0 && b <= 0xef && end - p >= 3 && (p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80) {
+            const char32_t c = (char32_t(b & 0x0f) << 12) | (char32_t(p[1] & 0x3f) << 6) | (p[2] & 0x3f);
+            if (c >= 0x800 && (c < 0xd800 || c > 0xdfff)) {
+                push(c);
+                p += 3;
+                continue;
+            }
+        }
         ++p;
         if (b < 0x80) {
             push(b);
@@ -145,9 +185,42 @@ void Parser::control(char32_t c)
 
 void Parser::clearSequence()
 {
-    sequence_ = Sequence{};
+    // Parameter values need no clearing: each is set when its parameter starts.
+    sequence_.params.count = 0;
+    sequence_.params.subMask = 0;
+    sequence_.leader = 0;
+    sequence_.intermediateCount = 0;
+    sequence_.final = 0;
     paramStarted_ = false;
     tooManyIntermediates_ = false;
+}
+
+// The common body of a CSI sequence, digits and separators, without a call per byte.
+const unsigned char* Parser::feedCsiParams(const unsigned char* p, const unsigned char* end)
+{
+    SequenceParams& params = sequence_.params;
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b >= '0' && b <= '9') {
+            if (!paramStarted_) {
+                paramStarted_ = true;
+                params.count = 1;
+                params.values[0] = -1;
+            }
+            if (params.count <= SequenceParams::MaxParams) {
+                std::int32_t& value = params.values[std::size_t(params.count - 1)];
+                value = (value < 0 ? 0 : value) * 10 + (b - '0');
+                if (value > SequenceParams::MaxValue) value = SequenceParams::MaxValue;
+            }
+        } else if (b == ';' || b == ':') {
+            collectParam(b);
+        } else {
+            return p;
+        }
+        state_ = State::CsiParam;
+        ++p;
+    }
+    return p;
 }
 
 void Parser::enterEscape()

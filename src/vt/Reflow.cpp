@@ -64,6 +64,7 @@ private:
             Row row;
             row.resize(end - pos, Cell{});
             std::copy(cells.begin() + pos, cells.begin() + end, row.data());
+            row.damage(0, end - pos);
             for (const auto& [offset, text] : line_.marks)
                 if (offset >= pos && offset < end)
                     for (char32_t mark : text) row.appendCombining(offset - pos, mark);

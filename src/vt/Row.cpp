@@ -1,6 +1,7 @@
 #include "Row.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarnwick::vt {
 
@@ -9,6 +10,7 @@ Row::Row(const Row& other)
     , marks_(other.marks_ ? std::make_unique<std::vector<Mark>>(*other.marks_) : nullptr)
     , dirtyFrom_(other.dirtyFrom_)
     , dirtyTo_(other.dirtyTo_)
+    , extent_(other.extent_)
     , wrapped_(other.wrapped_)
 {
 }
@@ -32,12 +34,23 @@ void Row::fill(int from, int to, const Cell& blank)
     damage(from, to);
 }
 
+namespace {
+bool allZero(const Cell& cell) { return cell.isDefaultBlank(); }
+} // namespace
+
 void Row::reset(const Cell& blank)
 {
-    std::fill(cells_.begin(), cells_.end(), blank);
+    if (allZero(blank)) {
+        // Only the written part needs clearing; default blanks are all-zero bytes.
+        std::memset(static_cast<void*>(cells_.data()), 0, std::size_t(extent_) * sizeof(Cell));
+        damageAll();
+        extent_ = 0;
+    } else {
+        std::fill(cells_.begin(), cells_.end(), blank);
+        damage(0, size());
+    }
     marks_.reset();
     wrapped_ = false;
-    damageAll();
 }
 
 void Row::resize(int columns, const Cell& blank)
@@ -49,13 +62,14 @@ void Row::resize(int columns, const Cell& blank)
             cells_[std::size_t(columns - 1)] = blank;
     }
     cells_.resize(std::size_t(columns), blank);
-    clearDamage();
+    if (extent_ > columns) extent_ = std::uint16_t(columns);
+    if (columns > old && !allZero(blank)) damage(old, columns);
     damageAll();
 }
 
 int Row::contentLength() const
 {
-    int n = size();
+    int n = std::min<int>(extent_, size());
     while (n > 0 && cells_[std::size_t(n - 1)].isDefaultBlank()) --n;
     return n;
 }
@@ -63,15 +77,26 @@ int Row::contentLength() const
 Row Row::trimmedCopy() const
 {
     Row copy;
-    const int n = contentLength();
-    copy.cells_.assign(cells_.begin(), cells_.begin() + n);
-    copy.wrapped_ = wrapped_;
-    if (marks_ && !marks_->empty()) {
-        copy.marks_ = std::make_unique<std::vector<Mark>>();
-        for (const Mark& mark : *marks_)
-            if (mark.column < n) copy.marks_->push_back(mark);
-    }
+    copy.assignTrimmed(*this);
     return copy;
+}
+
+void Row::assignTrimmed(const Row& source)
+{
+    const int n = source.contentLength();
+    const Cell* first = source.cells_.data();
+    // Reused storage may be larger than needed, but never much: scrollback stays compact.
+    if (cells_.capacity() > std::size_t(n) * 2 + 32) cells_ = std::vector<Cell>();
+    cells_.assign(first, first + n);
+    wrapped_ = source.wrapped_;
+    extent_ = std::uint16_t(n);
+    clearDamage();
+    marks_.reset();
+    if (source.marks_ && !source.marks_->empty()) {
+        marks_ = std::make_unique<std::vector<Mark>>();
+        for (const Mark& mark : *source.marks_)
+            if (mark.column < n) marks_->push_back(mark);
+    }
 }
 
 std::u32string_view Row::combining(int x) const

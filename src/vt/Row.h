@@ -41,6 +41,8 @@ public:
     void resize(int columns, const Cell& blank);
     // Copy of the cells up to the last one that is not a default blank; used for scrollback.
     Row trimmedCopy() const;
+    // Makes this row such a copy of `source`, reusing this row's storage where it fits.
+    void assignTrimmed(const Row& source);
     // Number of cells up to the last one that is not a default blank.
     int contentLength() const;
 
@@ -48,17 +50,36 @@ public:
     std::u32string_view combining(int x) const;
     void appendCombining(int x, char32_t mark);
     void clearCombining(int from, int to);
+    // Same, but first looks whether any cell in [from, to) has marks: the usual answer is no.
+    void dropCombiningIn(int from, int to)
+    {
+        if (!marks_) return;
+        for (int x = from; x < to; ++x) {
+            if (cells_[std::size_t(x)].has(CellFlag::Combining)) {
+                clearCombining(from, to);
+                return;
+            }
+        }
+    }
     bool hasCombining() const { return marks_ && !marks_->empty(); }
 
     // Moves cells [from, to) by `delta` columns within the row (insert/delete characters).
     void shiftCells(int from, int to, int delta);
 
+    // Records that [from, to) changed: for the view's repaint and for the written extent.
+    // Whoever writes cells through data() or operator[] calls this.
     void damage(int from, int to)
     {
         if (from < dirtyFrom_) dirtyFrom_ = std::uint16_t(from);
         if (to > dirtyTo_) dirtyTo_ = std::uint16_t(to);
+        if (to > extent_) extent_ = std::uint16_t(to);
     }
-    void damageAll() { damage(0, size()); }
+    // Repaint the whole row; the content is unchanged.
+    void damageAll()
+    {
+        dirtyFrom_ = 0;
+        dirtyTo_ = std::uint16_t(size());
+    }
     bool isDamaged() const { return dirtyFrom_ < dirtyTo_; }
     int damageFrom() const { return dirtyFrom_; }
     int damageTo() const { return dirtyTo_; }
@@ -78,6 +99,8 @@ private:
     std::unique_ptr<std::vector<Mark>> marks_;
     std::uint16_t dirtyFrom_ = 0xffff;
     std::uint16_t dirtyTo_ = 0;
+    // Cells at and past extent_ are default blanks: resets and trims skip them.
+    std::uint16_t extent_ = 0;
     bool wrapped_ = false;
 };
 

@@ -4,6 +4,9 @@
 #include "Reflow.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace tarnwick::vt {
 
@@ -73,27 +76,39 @@ void Screen::printAscii(const char* text, std::size_t length)
         const int x = cursor_.x;
         const int chunk = int(std::min<std::size_t>(length, std::size_t(columns_ - x)));
         clearWideAround(row, x, x + chunk);
-        if (row.hasCombining()) row.clearCombining(x, x + chunk);
-        Cell cell = penCell(0);
-        Cell* out = row.data() + x;
+        row.dropCombiningIn(x, x + chunk);
+        // Whole words: the pen's bits with the character in the low 21 bits of the first.
+        const auto words = std::bit_cast<std::array<std::uint32_t, 3>>(penCell(0));
+        const std::uint32_t base = words[0];
+        const std::uint32_t fg = words[1];
+        const std::uint32_t bg = words[2];
+        auto* out = reinterpret_cast<unsigned char*>(row.data() + x);
+        const auto* in = reinterpret_cast<const unsigned char*>(text);
         for (int i = 0; i < chunk; ++i) {
-            cell.codepoint = static_cast<unsigned char>(text[i]);
-            out[i] = cell;
+            const std::uint32_t first = base | in[i];
+            std::memcpy(out, &first, 4);
+            std::memcpy(out + 4, &fg, 4);
+            std::memcpy(out + 8, &bg, 4);
+            out += sizeof(Cell);
         }
         row.damage(x, x + chunk);
         text += chunk;
         length -= std::size_t(chunk);
         if (x + chunk < columns_) {
             cursor_.x = x + chunk;
+            wroteLastColumn_ = false;
         } else {
             cursor_.x = columns_ - 1;
             if (modes_.autoWrap) {
                 cursor_.pendingWrap = true;
-            } else if (length > 0) {
-                // Without auto-wrap the rest lands on the last column; only the final one stays.
-                out[chunk - 1].codepoint = static_cast<unsigned char>(text[length - 1]);
-                text += length;
-                length = 0;
+            } else {
+                wroteLastColumn_ = true;
+                if (length > 0) {
+                    // Without auto-wrap the rest lands on the last column; only the final one stays.
+                    row[columns_ - 1].codepoint = static_cast<unsigned char>(text[length - 1]);
+                    text += length;
+                    length = 0;
+                }
             }
         }
         lastPrinted_ = static_cast<unsigned char>(text[-1]);
@@ -115,8 +130,7 @@ void Screen::print(char32_t c)
     }
     if (width == 2 && cursor_.x == columns_ - 1) {
         if (!modes_.autoWrap) return;
-        // xterm leaves the last column empty and puts the wide character on the next line.
-        eraseCells(cursor_.y, cursor_.x, columns_);
+        // The wide character goes to the next line; the last column keeps what it had.
         wrapToNextLine();
     }
     if (modes_.insertMode) insertCharacters(width);
@@ -124,9 +138,11 @@ void Screen::print(char32_t c)
     lastPrinted_ = c;
     if (cursor_.x + width < columns_) {
         cursor_.x += width;
+        wroteLastColumn_ = false;
     } else {
         cursor_.x = columns_ - 1;
         cursor_.pendingWrap = modes_.autoWrap;
+        wroteLastColumn_ = !modes_.autoWrap;
     }
 }
 
@@ -134,7 +150,7 @@ void Screen::writeCell(int x, char32_t c, int width)
 {
     Row& row = active_->row(cursor_.y);
     clearWideAround(row, x, x + width);
-    if (row.hasCombining()) row.clearCombining(x, x + width);
+    row.dropCombiningIn(x, x + width);
     Cell cell = penCell(c);
     if (width == 2) {
         cell.flags |= CellFlag::Wide;
@@ -150,7 +166,7 @@ void Screen::writeCell(int x, char32_t c, int width)
 
 void Screen::attachCombining(char32_t mark)
 {
-    int x = cursor_.pendingWrap ? cursor_.x : cursor_.x - 1;
+    int x = cursor_.pendingWrap || wroteLastColumn_ ? cursor_.x : cursor_.x - 1;
     if (x < 0) return;
     Row& row = active_->row(cursor_.y);
     if (row[x].has(CellFlag::WideSpacer) && x > 0) --x;
@@ -429,13 +445,13 @@ void Screen::fillWithE()
 
 // ---- state ----
 
+// DECSC: position with its pending wrap, pen, charsets and origin mode (not DECAWM), as xterm.
 void Screen::saveCursor()
 {
     SavedCursor& slot = savedSlot();
     slot.cursor = cursor_;
     slot.pen = pen_;
     slot.originMode = modes_.originMode;
-    slot.autoWrap = modes_.autoWrap;
     slot.charsets = charsets_;
     slot.activeCharset = activeCharset_;
 }
@@ -446,7 +462,6 @@ void Screen::restoreCursor()
     cursor_ = slot.cursor;
     pen_ = slot.pen;
     modes_.originMode = slot.originMode;
-    modes_.autoWrap = slot.autoWrap;
     charsets_ = slot.charsets;
     activeCharset_ = slot.activeCharset;
     clampCursor();
@@ -454,19 +469,20 @@ void Screen::restoreCursor()
 
 void Screen::setAlternateScreen(bool on, bool saveFirst, bool clearOnEnter)
 {
-    if (on == modes_.alternateScreen) return;
-    if (on) {
-        if (saveFirst) saveCursor();
-        modes_.alternateScreen = true;
-        active_ = &alternate_;
-        if (clearOnEnter) alternate_.clear(blankCell());
-    } else {
-        modes_.alternateScreen = false;
-        active_ = &primary_;
-        if (saveFirst) restoreCursor();
+    // As xterm: 1049 saves (into the current screen's slot) and restores the cursor even when
+    // the screen does not change.
+    if (on && saveFirst) saveCursor();
+    if (on != modes_.alternateScreen) {
+        modes_.alternateScreen = on;
+        active_ = on ? &alternate_ : &primary_;
+        fullDamage_ = true;
     }
+    if (on && clearOnEnter) {
+        alternate_.clear(blankCell());
+        fullDamage_ = true;
+    }
+    if (!on && saveFirst) restoreCursor();
     clampCursor();
-    fullDamage_ = true;
 }
 
 void Screen::designateCharset(int slot, Charset charset)
@@ -550,8 +566,10 @@ void Screen::resize(int columns, int rows)
     if (modes_.alternateScreen) {
         clampCursor();
     }
-    savedAlternate_.cursor.x = std::clamp(savedAlternate_.cursor.x, 0, columns_ - 1);
-    savedAlternate_.cursor.y = std::clamp(savedAlternate_.cursor.y, 0, rows_ - 1);
+    for (SavedCursor* saved : {&savedPrimary_, &savedAlternate_}) {
+        saved->cursor.x = std::clamp(saved->cursor.x, 0, columns_ - 1);
+        saved->cursor.y = std::clamp(saved->cursor.y, 0, rows_ - 1);
+    }
     scrollTop_ = 0;
     scrollBottom_ = rows_ - 1;
     resetTabStops(std::min(oldColumns, columns_));
@@ -564,6 +582,9 @@ void Screen::resize(int columns, int rows)
 void Screen::reflowPrimary(int columns, int rows)
 {
     Cursor& anchor = modes_.alternateScreen ? savedPrimary_.cursor : cursor_;
+    // A saved cursor may come from before an earlier resize: bring it inside the grid first.
+    anchor.x = std::clamp(anchor.x, 0, columns_ - 1);
+    anchor.y = std::clamp(anchor.y, 0, rows_ - 1);
     ReflowInput input{primary_, scrollback_, anchor.x, anchor.y};
     const ReflowResult result = reflow(input, columns, rows);
     anchor.x = std::clamp(result.cursorX, 0, columns - 1);

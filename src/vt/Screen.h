@@ -54,6 +54,8 @@ public:
 
     // Text.
     void printAscii(const char* text, std::size_t length);
+    // Called before every control and sequence: text that follows is no longer a continuation.
+    void endTextRun() { wroteLastColumn_ = false; }
     void print(char32_t c);
     void repeatLastCharacter(int count);
 
@@ -114,7 +116,6 @@ private:
         Cursor cursor;
         Pen pen;
         bool originMode = false;
-        bool autoWrap = true;
         std::array<Charset, 4> charsets{};
         int activeCharset = 0;
     };
@@ -149,6 +150,9 @@ private:
     SavedCursor savedPrimary_;
     SavedCursor savedAlternate_;
     char32_t lastPrinted_ = 0;
+    // The last character went into the last column with auto-wrap off: the cursor is on it
+    // rather than after it, so a combining mark belongs to the cursor cell.
+    bool wroteLastColumn_ = false;
     std::uint64_t linesScrolledOff_ = 0;
     bool fullDamage_ = true;
 };

@@ -19,6 +19,12 @@ void Scrollback::setLimit(std::size_t limit)
 
 void Scrollback::push(const Row& row)
 {
+    if (limit_ != 0 && count_ == limit_) {
+        // Full: the oldest line's storage takes the new one, without allocating.
+        lines_[head_].assignTrimmed(row);
+        head_ = head_ + 1 == lines_.size() ? 0 : head_ + 1;
+        return;
+    }
     push(row.trimmedCopy());
 }
 

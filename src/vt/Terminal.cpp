@@ -1,6 +1,8 @@
 #include "Terminal.h"
 
 #include "CsiDispatch.h"
+#include "DcsDispatch.h"
+#include "EscDispatch.h"
 #include "OscCommand.h"
 
 namespace tarnwick::vt {
@@ -43,6 +45,7 @@ void Terminal::printCodepoints(const char32_t* text, std::size_t length)
 
 void Terminal::executeControl(char32_t control)
 {
+    screen_.endTextRun();
     switch (control) {
     case 0x07:
         if (listener_) listener_->bell();
@@ -65,11 +68,13 @@ void Terminal::executeControl(char32_t control)
 
 void Terminal::escDispatch(const Sequence& sequence)
 {
+    screen_.endTextRun();
     dispatchEsc(screen_, sequence);
 }
 
 void Terminal::csiDispatch(const Sequence& sequence)
 {
+    screen_.endTextRun();
     dispatchCsi(screen_, sequence, replies_);
 }
 

@@ -88,6 +88,19 @@ private slots:
         QCOMPARE(terminal.cursor().y, 2);
     }
 
+    // Found by fuzzing: a cursor saved before a shrink, then a resize while the alternate
+    // screen is shown, used to read rows past the end of the grid.
+    void savedCursorFromLargerScreen()
+    {
+        Terminal terminal(20, 10);
+        terminal.feed("\x1b[10;20H\x1b[?1048h");
+        terminal.resize(10, 4);
+        terminal.feed("\x1b[?1047h");
+        terminal.resize(12, 5);
+        terminal.feed("\x1b[?1047l\x1b[?1048l");
+        QVERIFY(terminal.cursor().x < 12 && terminal.cursor().y < 5);
+    }
+
     void scrollRegionAndTabsReset()
     {
         Terminal terminal(10, 6);

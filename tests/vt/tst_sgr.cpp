@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <array>
+#include <bit>
+
 using namespace tarnwick::vt;
 using namespace tarnwick::vt::testing;
 
@@ -53,6 +56,21 @@ private slots:
         QCOMPARE(int(cell.attrs()), attrs);
         QCOMPARE(cell.fg, fg);
         QCOMPARE(cell.bg, bg);
+    }
+
+    // The bulk ASCII path writes whole words and must give the same cells as one at a time.
+    void bulkTextMatchesCellLayout()
+    {
+        const auto words = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0x41, Attr::Bold, Color{}, Color{}});
+        QCOMPARE(words[0], 0x41u | (std::uint32_t(Attr::Bold) << 21));
+        Terminal bulk(10, 2);
+        bulk.feed("\x1b[1;3;38;5;9;48;2;1;2;3mAb");
+        Terminal single(10, 2);
+        single.feed("\x1b[4h\x1b[1;3;38;5;9;48;2;1;2;3mAb"); // insert mode: one character at a time
+        QCOMPARE(bulk.line(0).cell(0), single.line(0).cell(0));
+        QCOMPARE(bulk.line(0).cell(1), single.line(0).cell(1));
+        QCOMPARE(bulk.line(0).cell(1).codepoint, char32_t('b'));
+        QCOMPARE(bulk.line(0).cell(1).attrs(), std::uint16_t(Attr::Bold | Attr::Italic));
     }
 
     // Erasing takes the pen's background (xterm-256color has bce) but no attributes.

@@ -1,0 +1,170 @@
+// Prints the emulator core's throughput against libvterm on deterministic workloads, the cost of a
+// scroll at several heights, and scrollback memory. Run by hand: build/bench/vt/vt_throughput
+#include "Terminal.h"
+#include "VtermReference.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace tarnwick::vt;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t WorkloadBytes = 8 << 20;
+
+std::string shortLines(int, int)
+{
+    std::string out;
+    std::mt19937 random(1);
+    for (int i = 0; out.size() < WorkloadBytes; ++i) {
+        out += "line " + std::to_string(i) + ": ";
+        out.append(std::size_t(random() % 40), char('a' + i % 26));
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string fullWidthLines(int columns, int)
+{
+    std::string out;
+    for (int i = 0; out.size() < WorkloadBytes; ++i) {
+        for (int x = 0; x < columns; ++x) out += char('!' + (i + x) % 90);
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string denseColours(int columns, int rows)
+{
+    std::string out;
+    std::mt19937 random(2);
+    while (out.size() < WorkloadBytes) {
+        out += "\x1b[H";
+        for (int i = 0; i < columns * rows; ++i) {
+            out += "\x1b[38;5;" + std::to_string(random() % 256) + ";48;5;" + std::to_string(random() % 256) + "m";
+            out += char('A' + i % 26);
+        }
+    }
+    return out + "\x1b[m";
+}
+
+std::string alternateScreenWrites(int columns, int rows)
+{
+    std::string out = "\x1b[?1049h";
+    std::mt19937 random(3);
+    while (out.size() < WorkloadBytes) {
+        out += "\x1b[" + std::to_string(random() % rows + 1) + ";" + std::to_string(random() % columns + 1) + "H";
+        out += "\x1b[" + std::to_string(31 + random() % 7) + "m";
+        out.append(std::size_t(random() % 12 + 1), char('a' + random() % 26));
+    }
+    return out + "\x1b[?1049l";
+}
+
+std::string unicodeText(int columns, int)
+{
+    // CJK (two columns each), Latin with combining acute, Greek and box drawing.
+    static const char* pieces[] = {"\xe4\xb8\xad\xe6\x96\x87", "e\xcc\x81", "\xce\xb1\xce\xb2", "\xe2\x94\x80\xe2\x94\x82", "caf\xc3\xa9 "};
+    std::string out;
+    std::mt19937 random(4);
+    while (out.size() < WorkloadBytes) {
+        int width = 0;
+        while (width < columns - 6) {
+            const int which = int(random() % 5);
+            out += pieces[which];
+            width += which == 0 ? 4 : which == 1 ? 1 : which == 4 ? 5 : 2;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+template <typename Feed>
+double megabytesPerSecond(const std::string& bytes, Feed feed)
+{
+    constexpr std::size_t Chunk = 64 * 1024; // a pty read's worth
+    const auto start = Clock::now();
+    for (std::size_t offset = 0; offset < bytes.size(); offset += Chunk)
+        feed(std::string_view(bytes).substr(offset, Chunk));
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return double(bytes.size()) / (1024.0 * 1024.0) / seconds;
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void memoryFigures()
+{
+    const long before = peakKilobytes();
+    Terminal terminal(200, 50, nullptr, 10'000);
+    std::string line;
+    for (int x = 0; x < 200; ++x) line += char('a' + x % 26);
+    line += "\r\n";
+    for (int i = 0; i < 10'050; ++i) terminal.feed(line);
+    const std::size_t bytes = terminal.screen().scrollback().memoryBytes();
+    const double cells = 10'000.0 * 200.0;
+    std::printf("scrollback 10,000 lines x 200 columns: %.1f MB, %.2f bytes per stored cell; peak RSS %+ld kB (%ld kB total)\n",
+                double(bytes) / 1e6, double(bytes) / cells, peakKilobytes() - before, peakKilobytes());
+
+    Terminal shortLinesTerminal(200, 50, nullptr, 10'000);
+    for (int i = 0; i < 10'050; ++i) shortLinesTerminal.feed("$ ls\r\n");
+    std::printf("scrollback 10,000 short lines (4 cells) at 200 columns: %.2f MB (blank tails not stored)\n",
+                double(shortLinesTerminal.screen().scrollback().memoryBytes()) / 1e6);
+}
+
+void scrollCost()
+{
+    std::printf("cost of one full-screen scroll (200 columns): ");
+    for (int rows : {10, 50, 200, 1000}) {
+        Terminal terminal(200, rows, nullptr, 1000);
+        std::string lines;
+        for (int i = 0; i < 200'000; ++i) lines += "\n";
+        terminal.feed("\x1b[999;1H");
+        const auto start = Clock::now();
+        terminal.feed(lines);
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / 200'000.0;
+        std::printf("%d rows %.0f ns%s", rows, ns, rows == 1000 ? "\n" : ", ");
+    }
+}
+
+} // namespace
+
+int main()
+{
+    memoryFigures();
+    scrollCost();
+    struct Workload {
+        const char* name;
+        std::function<std::string(int, int)> make;
+    };
+    const Workload workloads[] = {
+        {"short lines (scrolling)", shortLines},
+        {"full-width lines", fullWidthLines},
+        {"dense 256-colour cells", denseColours},
+        {"alt screen random writes", alternateScreenWrites},
+        {"unicode wide + combining", unicodeText},
+    };
+    std::printf("%-28s %-8s %12s %12s %8s\n", "workload", "size", "ours MB/s", "libvterm", "ratio");
+    for (auto [columns, rows] : {std::pair{120, 40}, std::pair{200, 50}}) {
+        for (const Workload& workload : workloads) {
+            const std::string bytes = workload.make(columns, rows);
+            Terminal ours(columns, rows);
+            tarnwick::vt::testing::VtermReference reference(columns, rows);
+            const double oursSpeed = megabytesPerSecond(bytes, [&](std::string_view chunk) { ours.feed(chunk); });
+            const double theirSpeed = megabytesPerSecond(bytes, [&](std::string_view chunk) { reference.feed(chunk); });
+            std::printf("%-28s %3dx%-4d %12.1f %12.1f %7.1fx\n", workload.name, columns, rows, oursSpeed, theirSpeed,
+                        oursSpeed / theirSpeed);
+        }
+    }
+    return 0;
+}
