@@ -2,6 +2,7 @@
 
 #include "CanvasFontHUDView.h"
 #include "CanvasGeometry.h"
+#include "CloseConfirmationPresenter.h"
 #include "KeyBindings.h"
 #include "MenuCommands.h"
 #include "PaletteColors.h"
@@ -37,6 +38,7 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
         m_manager->setShowHelpSheet(false);
         m_manager->setShowSettingsSheet(true);
     });
+    m_closeConfirmations = new CloseConfirmationPresenter(*m_manager, this);
     connectManager();
     installShortcuts();
     relayout();

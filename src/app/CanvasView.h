@@ -11,6 +11,7 @@
 #include <memory>
 
 class CanvasFontHUDView;
+class CloseConfirmationPresenter;
 class MenuCommands;
 class TerminalSessionInterface;
 class WindowFrameView;
@@ -31,6 +32,7 @@ public:
     bool isDockShown() const;
     QSizeF canvasAreaSize() const;
     CanvasFontHUDView& fontHud() { return *m_fontHud; }
+    CloseConfirmationPresenter& closeConfirmations() { return *m_closeConfirmations; }
     // The window frame of a shown workspace, or none.
     WindowFrameView* frameFor(const QUuid& workspaceId) const { return m_frames.value(workspaceId); }
     // The layer that holds the windows and the overlay, clipped to the canvas area.
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<WorkspaceManager> m_manager;
     QWidget* m_windowLayer;
     CanvasFontHUDView* m_fontHud;
+    CloseConfirmationPresenter* m_closeConfirmations;
     QHash<QUuid, WindowFrameView*> m_frames;
     bool m_hasBeenShown = false;
     QPixmap m_background;   // background colour, dots and dock band, rebuilt on resize or theme

@@ -28,10 +28,11 @@ void ElidedLabel::setColor(const QColor& color)
 
 QSize ElidedLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
+    // Always the whole width: the text sits right-aligned in it, so a longer name never waits
+    // for the surrounding layout to make room.
     const QMargins margins = contentsMargins();
-    return {std::min(metrics.horizontalAdvance(m_text), m_maximumTextWidth) + margins.left() + margins.right(),
-            metrics.height() + margins.top() + margins.bottom()};
+    return {m_maximumTextWidth + margins.left() + margins.right(),
+            QFontMetrics(font()).height() + margins.top() + margins.bottom()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

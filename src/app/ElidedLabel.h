@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// One line of plain text, right-aligned within a width limit and cut at the end with an ellipsis
+// One line of plain text, right-aligned within a fixed width and cut at the end with an ellipsis
 // when it does not fit.
 class ElidedLabel : public QWidget
 {

@@ -1,0 +1,134 @@
+#include "CloseConfirmationPresenter.h"
+
+#include "KeyBindings.h"
+#include "PlainText.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+CloseConfirmationPresenter::CloseConfirmationPresenter(WorkspaceManager& manager, QWidget* window)
+    : QObject(window), m_manager(manager), m_window(window)
+{
+    connect(&manager, &WorkspaceManager::pendingTabCloseChanged, this, &CloseConfirmationPresenter::syncTabAlert);
+    connect(&manager, &WorkspaceManager::pendingWorkspaceCloseChanged, this,
+            &CloseConfirmationPresenter::syncWorkspaceAlert);
+}
+
+QString CloseConfirmationPresenter::undoKeys()
+{
+    return KeyBindings::displayText(KeyBindings::Action::UndoClose);
+}
+
+QString CloseConfirmationPresenter::tabAlertTitle(const std::optional<WorkspaceManager::PendingTabClose>& pending)
+{
+    return QStringLiteral("Close Tab '%1'?").arg(pending ? pending->title : QString());
+}
+
+QString CloseConfirmationPresenter::tabAlertMessage()
+{
+    return QStringLiteral("This will close the active terminal tab. (You can press %1 to undo).").arg(undoKeys());
+}
+
+QString CloseConfirmationPresenter::workspaceAlertTitle(
+    const std::optional<WorkspaceManager::PendingWorkspaceClose>& pending)
+{
+    return QStringLiteral("Close Workspace '%1'?").arg(pending ? pending->name : QString());
+}
+
+QString CloseConfirmationPresenter::workspaceAlertMessage(
+    const std::optional<WorkspaceManager::PendingWorkspaceClose>& pending)
+{
+    const QString undo = QStringLiteral(" (You can press %1 to undo).").arg(undoKeys());
+    if (pending && pending->hasRunning)
+        return QStringLiteral("\u26A0\uFE0F Warning: This window currently has active commands running across %1 tab(s).")
+                   .arg(pending->tabCount)
+               + undo;
+    if (pending && pending->tabCount >= 2)
+        return QStringLiteral("This window contains %1 open tabs.").arg(pending->tabCount) + undo;
+    return QStringLiteral("This will close the workspace window.") + undo;
+}
+
+QMessageBox* CloseConfirmationPresenter::makeAlert(const QString& title, const QString& message)
+{
+    auto* alert = new QMessageBox(m_window);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(QStringLiteral("Tarnwick"));
+    // Titles carry names the user typed: never read as markup.
+    alert->setTextFormat(Qt::PlainText);
+    alert->setText(title);
+    alert->setInformativeText(message);
+    return alert;
+}
+
+QAbstractButton* CloseConfirmationPresenter::addButton(QMessageBox* alert, const QString& label, int role)
+{
+    return alert->addButton(PlainText::buttonText(label), QMessageBox::ButtonRole(role));
+}
+
+void CloseConfirmationPresenter::syncTabAlert()
+{
+    const auto& pending = m_manager.pendingTabClose();
+    if (!pending) {
+        if (QMessageBox* alert = std::exchange(m_tabAlert, nullptr))
+            alert->reject();
+        return;
+    }
+    if (m_tabAlert)
+        return;
+    QMessageBox* alert = makeAlert(tabAlertTitle(pending), tabAlertMessage());
+    QAbstractButton* cancel = addButton(alert, QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QAbstractButton* deleting = addButton(alert, QStringLiteral("Close Tab & Delete History"), QMessageBox::DestructiveRole);
+    QAbstractButton* keeping = addButton(alert, QStringLiteral("Close Tab (Keep in %1 Undo)").arg(undoKeys()),
+                                         QMessageBox::AcceptRole);
+    alert->setEscapeButton(cancel);
+    alert->setDefaultButton(static_cast<QPushButton*>(keeping));
+    connect(alert, &QMessageBox::buttonClicked, this, [this, deleting, keeping](QAbstractButton* button) {
+        // The record is read when the button is pressed, not when the alert opened.
+        const auto record = m_manager.pendingTabClose();
+        if (record && (button == deleting || button == keeping))
+            m_manager.executeRemoveTab(record->workspaceId, record->tabId, button == deleting);
+    });
+    connect(alert, &QDialog::finished, this, [this, alert] {
+        if (m_tabAlert == alert)
+            m_tabAlert = nullptr;
+        if (m_manager.pendingTabClose())
+            m_manager.setPendingTabClose(std::nullopt);
+    });
+    m_tabAlert = alert;
+    alert->open();
+}
+
+void CloseConfirmationPresenter::syncWorkspaceAlert()
+{
+    const auto& pending = m_manager.pendingWorkspaceClose();
+    if (!pending) {
+        if (QMessageBox* alert = std::exchange(m_workspaceAlert, nullptr))
+            alert->reject();
+        return;
+    }
+    if (m_workspaceAlert) {
+        m_workspaceAlert->setText(workspaceAlertTitle(pending));
+        m_workspaceAlert->setInformativeText(workspaceAlertMessage(pending));
+        return;
+    }
+    QMessageBox* alert = makeAlert(workspaceAlertTitle(pending), workspaceAlertMessage(pending));
+    QAbstractButton* cancel = addButton(alert, QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QAbstractButton* keeping = addButton(alert, QStringLiteral("Close Workspace"), QMessageBox::DestructiveRole);
+    QAbstractButton* deleting = addButton(alert, QStringLiteral("Close & Delete History"), QMessageBox::DestructiveRole);
+    alert->setEscapeButton(cancel);
+    alert->setDefaultButton(static_cast<QPushButton*>(keeping));
+    connect(alert, &QMessageBox::buttonClicked, this, [this, deleting, keeping](QAbstractButton* button) {
+        const auto record = m_manager.pendingWorkspaceClose();
+        if (record && (button == deleting || button == keeping))
+            m_manager.executeRemoveWorkspace(record->workspaceId, button == deleting);
+    });
+    connect(alert, &QDialog::finished, this, [this, alert] {
+        if (m_workspaceAlert == alert)
+            m_workspaceAlert = nullptr;
+        if (m_manager.pendingWorkspaceClose())
+            m_manager.setPendingWorkspaceClose(std::nullopt);
+    });
+    m_workspaceAlert = alert;
+    alert->open();
+}

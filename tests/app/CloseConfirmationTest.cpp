@@ -1,0 +1,165 @@
+#include "CanvasView.h"
+#include "CloseConfirmationPresenter.h"
+#include "FakeTerminalSessions.h"
+#include "MenuCommands.h"
+#include "TerminalSessionManager.h"
+#include "TestHome.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QtTest>
+
+using Pending = WorkspaceManager::PendingWorkspaceClose;
+
+class CloseConfirmationTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    FakeTerminalSessions m_terminals;
+    MenuCommands m_menu;
+    std::unique_ptr<CanvasView> m_canvas;
+
+    WorkspaceManager& manager() { return m_canvas->manager(); }
+    CloseConfirmationPresenter& presenter() { return m_canvas->closeConfirmations(); }
+    Workspace first() { return manager().workspaces().first(); }
+
+    static QAbstractButton* button(QMessageBox* alert, const QString& label)
+    {
+        for (QAbstractButton* candidate : alert->buttons()) {
+            if (candidate->text() == label)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_terminals = FakeTerminalSessions();
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        m_canvas = std::make_unique<CanvasView>(m_terminals, m_menu, options);
+        m_canvas->resize(1000, 700);
+        m_canvas->show();
+        manager().addTab(first().id, QString("Tab 2"), std::nullopt);
+    }
+    void cleanup()
+    {
+        for (const Workspace& workspace : manager().workspaces())
+            for (const TabItem& tab : workspace.tabs)
+                TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
+        m_canvas.reset();
+        m_home.reset();
+    }
+
+    void tabAlertClosesOnlyWhenConfirmed_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<int>("tabsLeft");
+        QTest::addColumn<QString>("terminalCall");
+        QTest::newRow("keep history") << "Close Tab (Keep in Ctrl+Shift+Z Undo)" << 1 << "0";
+        QTest::newRow("delete history") << "Close Tab && Delete History" << 1 << "1";
+        QTest::newRow("cancel") << "Cancel" << 2 << "";
+    }
+
+    void tabAlertClosesOnlyWhenConfirmed()
+    {
+        QFETCH(QString, choice);
+        QFETCH(int, tabsLeft);
+        QFETCH(QString, terminalCall);
+        const TabItem closing = first().tabs[1];
+        manager().requestRemoveTab(first().id, closing.id);
+        QMessageBox* alert = presenter().tabAlert();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->text(), QString("Close Tab 'Tab 2'?"));
+        QCOMPARE(alert->informativeText(),
+                 QString("This will close the active terminal tab. (You can press Ctrl+Shift+Z to undo)."));
+        QCOMPARE(first().tabs.size(), 2);
+        QVERIFY(manager().hasActiveModal());
+
+        m_terminals.calls.clear();
+        QAbstractButton* pressed = button(alert, choice);
+        QVERIFY(pressed);
+        pressed->click();
+        QCOMPARE(first().tabs.size(), tabsLeft);
+        QVERIFY(!manager().pendingTabClose());
+        QVERIFY(!manager().hasActiveModal());
+        QTRY_VERIFY(!presenter().tabAlert());
+        const QString removal = "removeTerminal " + closing.id.toString(QUuid::WithoutBraces) + " " + terminalCall;
+        QCOMPARE(m_terminals.calls.contains(removal), !terminalCall.isEmpty());
+    }
+
+    void escapeCancelsAndWritesNothing()
+    {
+        manager().requestRemoveWorkspace(first().id);
+        QMessageBox* alert = presenter().workspaceAlert();
+        QVERIFY(alert);
+        const QByteArray before = TestHome::read(m_home->storage() + "/state.json");
+        QTest::keyClick(alert, Qt::Key_Escape);
+        QTRY_VERIFY(!presenter().workspaceAlert());
+        QVERIFY(!manager().pendingWorkspaceClose());
+        QCOMPARE(manager().workspaces().size(), 1);
+        QCOMPARE(TestHome::read(m_home->storage() + "/state.json"), before);
+    }
+
+    void workspaceAlertButtonsCloseTheWindow()
+    {
+        manager().createWorkspace("Other");
+        const QUuid id = first().id;
+        manager().requestRemoveWorkspace(id);
+        QMessageBox* alert = presenter().workspaceAlert();
+        QCOMPARE(alert->text(), QString("Close Workspace 'Workspace 1'?"));
+        QCOMPARE(alert->informativeText(),
+                 QString("This window contains 2 open tabs. (You can press Ctrl+Shift+Z to undo)."));
+        button(alert, "Close && Delete History")->click();
+        QCOMPARE(manager().workspaces().size(), 1);
+        QVERIFY(manager().workspaces().first().id != id);
+        QTRY_VERIFY(!presenter().workspaceAlert());
+    }
+
+    void recordClearedElsewhereClosesTheAlert()
+    {
+        manager().requestRemoveTab(first().id, first().tabs[1].id);
+        QVERIFY(presenter().tabAlert());
+        manager().setPendingTabClose(std::nullopt);
+        QTRY_VERIFY(!presenter().tabAlert());
+        QCOMPARE(first().tabs.size(), 2);
+    }
+
+    void workspaceMessages_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("message");
+        const QString undo = " (You can press Ctrl+Shift+Z to undo).";
+        QTest::newRow("one tab") << 1 << false << "This will close the workspace window." + undo;
+        QTest::newRow("three tabs") << 3 << false << "This window contains 3 open tabs." + undo;
+        QTest::newRow("running wins") << 4 << true
+                                      << "\u26A0\uFE0F Warning: This window currently has active commands running across 4 tab(s)." + undo;
+        QTest::newRow("running, one tab") << 1 << true
+                                          << "\u26A0\uFE0F Warning: This window currently has active commands running across 1 tab(s)." + undo;
+    }
+
+    void workspaceMessages()
+    {
+        QFETCH(int, tabs);
+        QFETCH(bool, running);
+        QFETCH(QString, message);
+        QCOMPARE(CloseConfirmationPresenter::workspaceAlertMessage(Pending{QUuid::createUuid(), "W", tabs, running}),
+                 message);
+    }
+
+    void namesAreShownAsTyped()
+    {
+        manager().renameTab(first().id, first().tabs[1].id, "<b>A&B</b>");
+        manager().requestRemoveTab(first().id, first().tabs[1].id);
+        QMessageBox* alert = presenter().tabAlert();
+        QCOMPARE(alert->textFormat(), Qt::PlainText);
+        QCOMPARE(alert->text(), QString("Close Tab '<b>A&B</b>'?"));
+    }
+};
+
+QTEST_MAIN(CloseConfirmationTest)
+#include "CloseConfirmationTest.moc"
