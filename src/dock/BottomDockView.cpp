@@ -239,7 +239,7 @@ void BottomDockView::placePad()
 {
     if (!m_padOverlay)
         return;
-    if (!m_manager.showTileModal()) {
+    if (!m_manager.showTileModal() || isHidden()) {
         m_padOverlay->hide();
         return;
     }
@@ -309,6 +309,9 @@ bool BottomDockView::event(QEvent* event)
     // goes back on top of it.
     if (event->type() == QEvent::ZOrderChange && m_padOverlay && m_padOverlay->isVisible())
         m_padOverlay->raise();
+    // The pad lives beside the bar, so it follows the bar out of sight and back.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        placePad();
     return QWidget::event(event);
 }
 

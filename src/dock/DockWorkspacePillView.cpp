@@ -115,9 +115,14 @@ QString DockWorkspacePillView::trimmedName(const QString& draft)
 
 void DockWorkspacePillView::setWorkspace(const Workspace& workspace, bool focused)
 {
+    // Every poll hands the record over again; only a change of what the pill shows re-lays the
+    // strip out.
+    const QString oldTitle = title();
+    const bool sizeMayChange = !(focused == m_focused && workspace.isMinimized == m_workspace.isMinimized);
     m_workspace = workspace;
     m_focused = focused;
-    updateGeometry();
+    if (sizeMayChange || title() != oldTitle)
+        updateGeometry();
     update();
 }
 
@@ -279,13 +284,13 @@ void DockWorkspacePillView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    // The second press of a double click arrives here; its release still counts as a click.
+    // The first click of the pair has focused the window already. Focusing again here would
+    // hand the keyboard back to its terminal and take it from the rename field, so the second
+    // click only starts renaming; its release then finds the field open and does nothing.
     m_pressed = true;
     m_pressPosition = event->position().toPoint();
-    if (!m_editingName) {
-        m_manager.focusWorkspace(m_workspace.id);
+    if (!m_editingName)
         startRename();
-    }
 }
 
 void DockWorkspacePillView::startDrag()

@@ -211,6 +211,11 @@ private slots:
         QVERIFY(topmost == overlay || overlay->isAncestorOf(topmost));
         // The pad's preset uses the bar's canvas size.
         QCOMPARE(dock().pad()->canvasSize(), QSizeF(1000, 658));
+        // While the existing-session prompt hides the bar, its pad goes too.
+        manager().setShowPriorDataPrompt(true);
+        QVERIFY(!overlay->isVisible());
+        manager().setShowPriorDataPrompt(false);
+        QVERIFY(overlay->isVisible());
     }
 
     void padClosesAfterTheDelay()

@@ -145,6 +145,22 @@ private slots:
             QVERIFY(TestHome::read(m_fixture->statePath()).contains(saved.toUtf8()));
     }
 
+    void doubleClickAsksForTheTerminalNoMoreThanAClick()
+    {
+        // A terminal focus request after the field opened would take the keyboard from it.
+        const auto pill = pillFor(0);
+        m_fixture->terminals.calls.clear();
+        QTest::mouseClick(pill.get(), Qt::LeftButton, {}, pill->rect().center());
+        const QStringList afterClick = m_fixture->terminals.calls;
+        QVERIFY(!afterClick.isEmpty());
+        manager().focusWorkspace(m_windows[2].id);
+        m_fixture->terminals.calls.clear();
+        QTest::mouseClick(pill.get(), Qt::LeftButton, {}, pill->rect().center());
+        QTest::mouseDClick(pill.get(), Qt::LeftButton, {}, pill->rect().center());
+        QVERIFY(pill->isEditingName());
+        QCOMPARE(m_fixture->terminals.calls, afterClick);
+    }
+
     void trimmingKeepsLineBreaks()
     {
         QCOMPARE(DockWorkspacePillView::trimmedName(" \nname\u00A0"), QString("\nname"));
