@@ -1,5 +1,6 @@
 #include "CanvasView.h"
 
+#include "BottomDockView.h"
 #include "CanvasFontHUDView.h"
 #include "CanvasGeometry.h"
 #include "CloseConfirmationPresenter.h"
@@ -29,6 +30,7 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_windowLayer = new QWidget(this);
     m_fontHud = new CanvasFontHUDView(*m_manager, m_windowLayer);
+    m_dock = new BottomDockView(*m_manager, this);
 
     connect(&menuCommands, &MenuCommands::openTarnwickHelp, this, [this] {
         m_manager->setShowSettingsSheet(false);
@@ -49,6 +51,7 @@ CanvasView::~CanvasView()
     // Windows read the state object while they go; they go first.
     m_frames.clear();
     delete m_windowLayer;
+    delete m_dock;
 }
 
 void CanvasView::connectManager()
@@ -117,6 +120,7 @@ void CanvasView::relayout()
     m_windowLayer->setGeometry(0, 0, int(area.width()), int(area.height()));
     refreshBackground();
     m_fontHud->setVisible(!m_manager->showPriorDataPrompt());
+    placeDock();
     syncWindows();
     update();
 }
@@ -167,6 +171,15 @@ void CanvasView::restack()
         m_fontHud->raise();
 }
 
+void CanvasView::placeDock()
+{
+    // The dock and the pad it raises above itself draw over the windows.
+    m_dock->setVisible(isDockShown());
+    m_dock->setGeometry(0, int(canvasAreaSize().height()), width(), int(CanvasGeometry::dockBarHeight));
+    m_dock->setCanvasSize(CanvasGeometry::layoutCanvasSize(QSizeF(size())));
+    m_dock->raise();
+}
+
 void CanvasView::placeFontHud()
 {
     const QSizeF area = canvasAreaSize();
@@ -189,13 +202,6 @@ void CanvasView::refreshBackground()
     const QSizeF area = canvasAreaSize();
     for (const QPointF& dot : CanvasGeometry::dotGrid(area, palette.canvasDotStep))
         painter.drawEllipse(QRectF(dot, QSizeF(dotDiameter, dotDiameter)));
-
-    if (isDockShown()) {
-        const QRectF dock(0, area.height(), width(), CanvasGeometry::dockBarHeight);
-        painter.fillRect(dock, toQColor(palette.dockBackground));
-        painter.setPen(QPen(toQColor(palette.dockTopBorder), 1));
-        painter.drawLine(dock.topLeft() + QPointF(0, 0.5), dock.topRight() + QPointF(0, 0.5));
-    }
 }
 
 void CanvasView::paintEvent(QPaintEvent* event)

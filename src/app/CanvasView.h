@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class BottomDockView;
 class CanvasFontHUDView;
 class CloseConfirmationPresenter;
 class MenuCommands;
@@ -18,7 +19,7 @@ class WindowFrameView;
 
 // The whole content of the main window. Owns the application's one WorkspaceManager and lays out
 // the canvas: themed background with its dot grid, the workspace windows stacked by focus, the
-// font-size overlay in the top-right corner and the dock band at the bottom.
+// font-size overlay in the top-right corner and the dock at the bottom.
 class CanvasView : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     bool isDockShown() const;
     QSizeF canvasAreaSize() const;
     CanvasFontHUDView& fontHud() { return *m_fontHud; }
+    BottomDockView& dock() { return *m_dock; }
     CloseConfirmationPresenter& closeConfirmations() { return *m_closeConfirmations; }
     // The window frame of a shown workspace, or none.
     WindowFrameView* frameFor(const QUuid& workspaceId) const { return m_frames.value(workspaceId); }
@@ -47,6 +49,7 @@ private:
     void installShortcuts();
     void relayout();
     void refreshBackground();
+    void placeDock();
     void placeFontHud();
     void syncWindows();
     void restack();
@@ -54,8 +57,9 @@ private:
     std::unique_ptr<WorkspaceManager> m_manager;
     QWidget* m_windowLayer;
     CanvasFontHUDView* m_fontHud;
+    BottomDockView* m_dock;
     CloseConfirmationPresenter* m_closeConfirmations;
     QHash<QUuid, WindowFrameView*> m_frames;
     bool m_hasBeenShown = false;
-    QPixmap m_background;   // background colour, dots and dock band, rebuilt on resize or theme
+    QPixmap m_background;   // background colour and dots, rebuilt on resize or theme
 };

@@ -1,0 +1,420 @@
+#include "DockWorkspacePillView.h"
+
+#include "DockStyle.h"
+#include "NamedColors.h"
+#include "UuidText.h"
+#include "WorkspaceManager.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace {
+
+constexpr int leadingGap = 6;      // the gap before the pill, where its drop marker stands
+constexpr int horizontalPadding = 8;
+constexpr int verticalPadding = 4;
+constexpr int itemSpacing = 4;
+constexpr int dotSize = 5;
+constexpr double cornerRadius = 4;
+constexpr int fieldMinimumWidth = 70;
+constexpr int fieldMaximumWidth = 120;
+const QString minimizedMark = QStringLiteral("\u25BE");
+
+QFont titleFont(bool focused)
+{
+    return DockStyle::monospaced(12, focused ? QFont::Bold : QFont::Medium);
+}
+
+QFont markFont()
+{
+    return DockStyle::proportional(10);
+}
+
+bool isBlankCharacter(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+DockWorkspacePillView::DockWorkspacePillView(WorkspaceManager& manager, QWidget* parent)
+    : QWidget(parent), m_manager(manager)
+{
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+
+    m_nameField = new QLineEdit(this);
+    m_nameField->setFrame(false);
+    m_nameField->setPlaceholderText(QStringLiteral("Name"));
+    m_nameField->setFont(DockStyle::monospaced(12, QFont::Bold));
+    m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border-radius: 3px; padding: 2px 4px;"
+                                              " color: %2; }")
+                                   .arg(DockStyle::css(NamedColors::white.withOpacity(0.12)),
+                                        DockStyle::css(NamedColors::white)));
+    m_nameField->hide();
+    m_nameField->installEventFilter(this);
+    connect(m_nameField, &QLineEdit::returnPressed, this, &DockWorkspacePillView::commitRename);
+    connect(m_nameField, &QLineEdit::textChanged, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+QString DockWorkspacePillView::formattedTitle(const QString& name, qsizetype tabCount, bool running)
+{
+    QString title = QStringLiteral("[ ") + name;
+    if (tabCount >= 2)
+        title += QStringLiteral(" (%1)").arg(tabCount);
+    if (running)
+        title += u'*';
+    return title + QStringLiteral(" ]");
+}
+
+DockWorkspacePillView::Look DockWorkspacePillView::lookFor(const State& state, const ThemePalette& palette)
+{
+    using namespace NamedColors;
+    Look look;
+    if (state.targeted)
+        look = {DockStyle::color(palette.accentCyan, 0.32), DockStyle::color(palette.accentCyan), 1.5, {}};
+    else if (state.focused)
+        look = {DockStyle::color(palette.dockFocusedPillBg), DockStyle::color(palette.dockFocusedPillBorder), 1.5, {}};
+    else if (state.minimized)
+        look = {DockStyle::color(yellow, 0.08), DockStyle::color(yellow, 0.3), 1, {}};
+    else if (state.hovered)
+        look = {DockStyle::color(white, 0.1), DockStyle::color(white, 0.25), 1, {}};
+    else
+        look = {DockStyle::color(palette.dockInactivePillBg), DockStyle::color(white, 0.1), 1, {}};
+    if (state.minimized)
+        look.title = DockStyle::color(yellow, 0.85);
+    else if (state.focused)
+        look.title = DockStyle::color(green);
+    else
+        look.title = DockStyle::color(white, 0.85);
+    return look;
+}
+
+QString DockWorkspacePillView::trimmedName(const QString& draft)
+{
+    qsizetype begin = 0;
+    qsizetype end = draft.size();
+    while (begin < end && isBlankCharacter(draft[begin]))
+        ++begin;
+    while (end > begin && isBlankCharacter(draft[end - 1]))
+        --end;
+    return draft.mid(begin, end - begin);
+}
+
+void DockWorkspacePillView::setWorkspace(const Workspace& workspace, bool focused)
+{
+    // Every poll hands the record over again; only a change of what the pill shows re-lays the
+    // strip out.
+    const QString oldTitle = title();
+    const bool sizeMayChange = !(focused == m_focused && workspace.isMinimized == m_workspace.isMinimized);
+    m_workspace = workspace;
+    m_focused = focused;
+    if (sizeMayChange || title() != oldTitle)
+        updateGeometry();
+    update();
+}
+
+QString DockWorkspacePillView::title() const
+{
+    return formattedTitle(m_workspace.name, m_workspace.tabs.size(), m_manager.isWorkspaceRunning(m_workspace));
+}
+
+DockWorkspacePillView::Look DockWorkspacePillView::look() const
+{
+    return lookFor({m_targeted, m_focused, m_workspace.isMinimized, m_hovered}, m_manager.activeTheme().palette());
+}
+
+QSize DockWorkspacePillView::contentSize() const
+{
+    const QFontMetrics metrics(titleFont(m_focused));
+    int width = 0;
+    int height = metrics.height();
+    if (m_editingName) {
+        const QFontMetrics fieldMetrics(m_nameField->font());
+        const int wanted = fieldMetrics.horizontalAdvance(m_nameField->text()) + 8 + 4;
+        width = std::clamp(wanted, fieldMinimumWidth, fieldMaximumWidth);
+        height = std::max(height, fieldMetrics.height() + 4);
+    } else {
+        width = metrics.horizontalAdvance(title());
+    }
+    if (m_focused)
+        width += dotSize + itemSpacing;
+    if (m_workspace.isMinimized)
+        width += itemSpacing + QFontMetrics(markFont()).horizontalAdvance(minimizedMark);
+    return QSize(width, height);
+}
+
+QSize DockWorkspacePillView::sizeHint() const
+{
+    const QSize content = contentSize();
+    return QSize(leadingGap + horizontalPadding * 2 + content.width(), verticalPadding * 2 + content.height());
+}
+
+QRect DockWorkspacePillView::titleRect() const
+{
+    const QSize content = contentSize();
+    int x = leadingGap + horizontalPadding + (m_focused ? dotSize + itemSpacing : 0);
+    int width = content.width() - (m_focused ? dotSize + itemSpacing : 0);
+    if (m_workspace.isMinimized)
+        width -= itemSpacing + QFontMetrics(markFont()).horizontalAdvance(minimizedMark);
+    return QRect(x, verticalPadding, width, height() - 2 * verticalPadding);
+}
+
+void DockWorkspacePillView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Look current = look();
+    const QRectF pill = QRectF(rect()).adjusted(leadingGap, 0, 0, 0);
+    const double inset = current.borderWidth / 2;
+    const QRectF outline = pill.adjusted(inset, inset, -inset, -inset);
+    painter.setPen(QPen(current.border, current.borderWidth));
+    painter.setBrush(current.background);
+    painter.drawRoundedRect(outline, cornerRadius, cornerRadius);
+
+    if (m_targeted) {
+        // The drop marker stands in the gap before the pill: the dragged window lands here.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DockStyle::color(NamedColors::cyan));
+        painter.drawRoundedRect(QRectF(leadingGap - 4 - 1.5, 0, 3, height()), 1.5, 1.5);
+    }
+
+    const QRect titleArea = titleRect();
+    if (m_focused) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(DockStyle::color(NamedColors::green));
+        painter.drawEllipse(QRectF(titleArea.left() - itemSpacing - dotSize, height() / 2.0 - dotSize / 2.0,
+                                   dotSize, dotSize));
+    }
+    if (!m_editingName) {
+        painter.setFont(titleFont(m_focused));
+        painter.setPen(current.title);
+        painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title());
+    }
+    if (m_workspace.isMinimized) {
+        painter.setFont(markFont());
+        painter.setPen(DockStyle::color(NamedColors::yellow, 0.7));
+        const QRect markArea(titleArea.right() + 1 + itemSpacing, 0, width(), height());
+        painter.drawText(markArea, Qt::AlignLeft | Qt::AlignVCenter, minimizedMark);
+    }
+}
+
+QPixmap DockWorkspacePillView::dragPreview() const
+{
+    const QFont font = titleFont(true);
+    const QFontMetrics metrics(font);
+    const QString text = title();
+    const QSize size(horizontalPadding * 2 + dotSize + itemSpacing + metrics.horizontalAdvance(text),
+                     verticalPadding * 2 + metrics.height());
+    const qreal scale = devicePixelRatioF();
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(DockStyle::color(NamedColors::cyan), 1.5));
+    painter.setBrush(DockStyle::color(ThemeColor::grey(0.15)));
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.75, 0.75, -0.75, -0.75), cornerRadius,
+                            cornerRadius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(DockStyle::color(NamedColors::green));
+    painter.drawEllipse(QRectF(horizontalPadding, size.height() / 2.0 - dotSize / 2.0, dotSize, dotSize));
+    painter.setFont(font);
+    painter.setPen(DockStyle::color(NamedColors::white));
+    painter.drawText(QRect(horizontalPadding + dotSize + itemSpacing, 0, size.width(), size.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    return pixmap;
+}
+
+void DockWorkspacePillView::enterEvent(QEnterEvent*)
+{
+    m_hovered = true;
+    update();
+}
+
+void DockWorkspacePillView::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    update();
+}
+
+void DockWorkspacePillView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
+    m_pressPosition = event->position().toPoint();
+}
+
+void DockWorkspacePillView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressed || m_editingName || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false;
+    startDrag();
+}
+
+void DockWorkspacePillView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool completedClick = m_pressed && event->button() == Qt::LeftButton
+                                && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    // Every click focuses, also each click of a double click; not while the name is edited.
+    if (completedClick && !m_editingName)
+        m_manager.focusWorkspace(m_workspace.id);
+}
+
+void DockWorkspacePillView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The first click of the pair has focused the window already. Focusing again here would
+    // hand the keyboard back to its terminal and take it from the rename field, so the second
+    // click only starts renaming; its release then finds the field open and does nothing.
+    m_pressed = true;
+    m_pressPosition = event->position().toPoint();
+    if (!m_editingName)
+        startRename();
+}
+
+void DockWorkspacePillView::startDrag()
+{
+    auto* mime = new QMimeData;
+    mime->setText(UuidText::canonical(m_workspace.id));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->setPixmap(dragPreview());
+    drag->setHotSpot(QPoint(horizontalPadding, drag->pixmap().height() / int(drag->pixmap().devicePixelRatio()) / 2));
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void DockWorkspacePillView::setTargeted(bool targeted)
+{
+    if (m_targeted == targeted)
+        return;
+    m_targeted = targeted;
+    update();
+}
+
+void DockWorkspacePillView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Plain text only: a file or link carries text too, but is no pill.
+    if (!event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setTargeted(true);
+}
+
+void DockWorkspacePillView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setTargeted(false);
+}
+
+void DockWorkspacePillView::dropEvent(QDropEvent* event)
+{
+    setTargeted(false);
+    const std::optional<QUuid> dropped =
+        event->mimeData()->hasFormat(QStringLiteral("text/plain")) ? UuidText::parse(event->mimeData()->text().toStdString()) : std::nullopt;
+    if (!dropped) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    m_manager.reorderWorkspace(*dropped, m_workspace.id);
+}
+
+QMenu* DockWorkspacePillView::createContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    // The actions hold the manager and the id, not the pill: a poll may retire the pill meanwhile.
+    WorkspaceManager& manager = m_manager;
+    const QUuid id = m_workspace.id;
+    QPointer<DockWorkspacePillView> pill(this);
+    menu->addAction(QStringLiteral("Rename Workspace"), menu, [pill] {
+        if (pill)
+            pill->startRename();
+    });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Unminimize"), menu, [&manager, id] { manager.focusWorkspace(id); });
+    menu->addAction(QStringLiteral("Add Tab"), menu, [&manager, id] { manager.addTab(id); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Close Workspace"), menu, [&manager, id] { manager.requestRemoveWorkspace(id); });
+    return menu;
+}
+
+void DockWorkspacePillView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void DockWorkspacePillView::startRename()
+{
+    m_nameField->setText(m_workspace.name);
+    m_editingName = true;
+    updateGeometry();
+    const QRect area = titleRect();
+    m_nameField->setGeometry(area.left(), (height() - area.height()) / 2, area.width(), area.height());
+    m_nameField->show();
+    m_nameField->setFocus(Qt::OtherFocusReason);
+    m_nameField->selectAll();
+    update();
+}
+
+void DockWorkspacePillView::commitRename()
+{
+    if (!m_editingName)
+        return;
+    const QString name = trimmedName(m_nameField->text());
+    endRename();
+    // Written even when unchanged; the manager ignores an id that is gone.
+    if (!name.isEmpty())
+        m_manager.renameWorkspace(m_workspace.id, name);
+}
+
+void DockWorkspacePillView::cancelRename()
+{
+    if (m_editingName)
+        endRename();
+}
+
+void DockWorkspacePillView::endRename()
+{
+    m_editingName = false;
+    m_nameField->hide();
+    updateGeometry();
+    update();
+}
+
+bool DockWorkspacePillView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_nameField) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancelRename();
+            return true;
+        }
+        // Leaving the field commits like Return, so no pill keeps an orphaned field.
+        if (event->type() == QEvent::FocusOut)
+            commitRename();
+    }
+    return QWidget::eventFilter(watched, event);
+}

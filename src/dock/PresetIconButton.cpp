@@ -1,0 +1,104 @@
+#include "PresetIconButton.h"
+
+#include "DockStyle.h"
+#include "NamedColors.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr double cornerRadius = 4;
+// The picture grows while hovered; the frame keeps its size so nothing is cut at the edges.
+constexpr double hoveredIconScale = 1.08;
+
+// Filled rectangles of one size in a grid around the centre, 2 points apart.
+void paintBlocks(QPainter& painter, const QPointF& centre, int columns, int rows, QSizeF block)
+{
+    constexpr double gap = 2;
+    const double width = columns * block.width() + (columns - 1) * gap;
+    const double height = rows * block.height() + (rows - 1) * gap;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QPointF topLeft(centre.x() - width / 2 + c * (block.width() + gap),
+                                  centre.y() - height / 2 + r * (block.height() + gap));
+            painter.drawRect(QRectF(topLeft, block));
+        }
+    }
+}
+
+} // namespace
+
+PresetIconButton::PresetIconButton(Icon icon, const QString& helpText, QWidget* parent)
+    : QAbstractButton(parent), m_icon(icon)
+{
+    setToolTip(DockStyle::tooltip(helpText));
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumSize(30, 28);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(28);
+}
+
+void PresetIconButton::enterEvent(QEnterEvent*)
+{
+    m_hovered = true;
+    update();
+}
+
+void PresetIconButton::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    update();
+}
+
+void PresetIconButton::paintEvent(QPaintEvent*)
+{
+    using namespace NamedColors;
+    const ThemeColor tint = isGreen() ? green : cyan;
+    QColor fill;
+    QColor border;
+    if (m_hovered) {
+        fill = DockStyle::color(tint, 0.28);
+        border = DockStyle::color(tint);
+    } else {
+        fill = isGreen() ? DockStyle::color(green, 0.12) : DockStyle::color(white, 0.08);
+        border = isGreen() ? DockStyle::color(green, 0.4) : DockStyle::color(white, 0.12);
+    }
+    const double borderWidth = m_hovered ? 1.5 : 1;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = borderWidth / 2;
+    painter.setPen(QPen(border, borderWidth));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+
+    const QPointF centre = QRectF(rect()).center();
+    if (m_hovered) {
+        painter.translate(centre);
+        painter.scale(hoveredIconScale, hoveredIconScale);
+        painter.translate(-centre);
+    }
+    paintIcon(painter, centre);
+}
+
+void PresetIconButton::paintIcon(QPainter& painter, const QPointF& centre) const
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(DockStyle::color(NamedColors::cyan));
+    switch (m_icon) {
+    case Icon::grid:
+        paintBlocks(painter, centre, 2, 2, QSizeF(7, 5));
+        break;
+    case Icon::rows:
+        paintBlocks(painter, centre, 1, 3, QSizeF(16, 3));
+        break;
+    case Icon::columns:
+        paintBlocks(painter, centre, 3, 1, QSizeF(3, 14));
+        break;
+    case Icon::plus:
+        painter.setFont(DockStyle::monospaced(16, QFont::Bold));
+        painter.setPen(DockStyle::color(NamedColors::green));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("+"));
+        break;
+    }
+}

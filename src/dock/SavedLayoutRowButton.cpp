@@ -1,0 +1,152 @@
+#include "SavedLayoutRowButton.h"
+
+#include "DockStyle.h"
+#include "NamedColors.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+constexpr int horizontalPadding = 5;
+constexpr int verticalPadding = 3;
+constexpr int spacing = 4;
+constexpr double cornerRadius = 3;
+
+} // namespace
+
+SavedLayoutRowButton::SavedLayoutRowButton(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    using namespace NamedColors;
+    m_rename = makeSmallButton(QStringLiteral("\u270E"),
+                               QStringLiteral("color: %1; background: %2; font-size: 8px;")
+                                   .arg(DockStyle::css(gray.withOpacity(0.85)), DockStyle::css(white.withOpacity(0.12))),
+                               QStringLiteral("Rename layout"));
+    m_delete = makeSmallButton(QStringLiteral("\u00D7"),
+                               QStringLiteral("color: %1; background: %2; font-size: 9px; font-weight: bold;")
+                                   .arg(DockStyle::css(red.withOpacity(0.85)), DockStyle::css(red.withOpacity(0.2))),
+                               QStringLiteral("Delete layout"));
+    connect(m_rename, &QPushButton::clicked, this, &SavedLayoutRowButton::renameClicked);
+    connect(m_delete, &QPushButton::clicked, this, &SavedLayoutRowButton::deleteClicked);
+    setFixedHeight(sizeHint().height());
+}
+
+QPushButton* SavedLayoutRowButton::makeSmallButton(const QString& text, const QString& style, const QString& tooltip)
+{
+    auto* button = new QPushButton(text, this);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(DockStyle::tooltip(tooltip));
+    button->setFont(DockStyle::proportional(8));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 2px; padding: 1px 3px; %1 }")
+                              .arg(style));
+    button->hide();  // shown only while the pointer is over the row
+    return button;
+}
+
+QFont SavedLayoutRowButton::nameFont() const
+{
+    return DockStyle::monospaced(9, m_hovered ? QFont::Bold : QFont::Medium);
+}
+
+void SavedLayoutRowButton::setSavedLayout(const SavedLayout& layout)
+{
+    m_layout = layout;
+    update();
+}
+
+QSize SavedLayoutRowButton::sizeHint() const
+{
+    const int nameHeight = QFontMetrics(DockStyle::monospaced(9, QFont::Bold)).height();
+    const int buttonHeight = std::max(m_rename->sizeHint().height(), m_delete->sizeHint().height());
+    return QSize(60, std::max(nameHeight, buttonHeight) + 2 * verticalPadding);
+}
+
+QSize SavedLayoutRowButton::minimumSizeHint() const
+{
+    // A long name is cut, never widening the pad.
+    return QSize(2 * horizontalPadding, sizeHint().height());
+}
+
+QRect SavedLayoutRowButton::applyArea() const
+{
+    // The name button takes the width the small buttons leave, and all of it reacts to clicks.
+    int right = width() - horizontalPadding;
+    if (m_hovered)
+        right = m_rename->geometry().left() - spacing;
+    return QRect(horizontalPadding, 0, std::max(0, right - horizontalPadding), height());
+}
+
+QString SavedLayoutRowButton::shownName() const
+{
+    return QFontMetrics(nameFont()).elidedText(m_layout.name, Qt::ElideRight, applyArea().width());
+}
+
+void SavedLayoutRowButton::placeButtons()
+{
+    const QSize deleteSize = m_delete->sizeHint();
+    const QSize renameSize = m_rename->sizeHint();
+    const int right = width() - horizontalPadding;
+    m_delete->setGeometry(right - deleteSize.width(), (height() - deleteSize.height()) / 2, deleteSize.width(),
+                          deleteSize.height());
+    m_rename->setGeometry(m_delete->x() - spacing - renameSize.width(), (height() - renameSize.height()) / 2,
+                          renameSize.width(), renameSize.height());
+}
+
+void SavedLayoutRowButton::resizeEvent(QResizeEvent*)
+{
+    placeButtons();
+}
+
+void SavedLayoutRowButton::setHovered(bool hovered)
+{
+    m_hovered = hovered;
+    placeButtons();
+    m_rename->setVisible(hovered);
+    m_delete->setVisible(hovered);
+    update();
+}
+
+void SavedLayoutRowButton::enterEvent(QEnterEvent*)
+{
+    setHovered(true);
+}
+
+void SavedLayoutRowButton::leaveEvent(QEvent*)
+{
+    setHovered(false);
+}
+
+void SavedLayoutRowButton::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton && applyArea().contains(event->position().toPoint());
+    event->setAccepted(m_pressed);
+}
+
+void SavedLayoutRowButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool clicked = m_pressed && event->button() == Qt::LeftButton
+                         && applyArea().contains(event->position().toPoint());
+    m_pressed = false;
+    if (clicked)
+        emit applyClicked();
+}
+
+void SavedLayoutRowButton::paintEvent(QPaintEvent*)
+{
+    using namespace NamedColors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(m_hovered ? QPen(DockStyle::color(green, 0.6), 1) : QPen(Qt::NoPen));
+    painter.setBrush(DockStyle::color(green, m_hovered ? 0.18 : 0.06));
+    painter.drawRoundedRect(area, cornerRadius, cornerRadius);
+
+    painter.setFont(nameFont());
+    painter.setPen(m_hovered ? DockStyle::color(white) : DockStyle::color(green, 0.9));
+    painter.drawText(applyArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName());
+}
