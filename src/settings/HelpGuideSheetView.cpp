@@ -123,13 +123,15 @@ HelpGuideSheetView::HelpGuideSheetView(const QString& storageDirectory, QWidget*
 void HelpGuideSheetView::addHeader(QVBoxLayout* layout)
 {
     auto* header = new QHBoxLayout;
+    auto* badge = new QHBoxLayout;
+    badge->setSpacing(6);
     auto* dot = new QWidget(this);
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px;")
                            .arg(SheetLook::color(NamedColors::cyan).name()));
-    header->addWidget(dot, 0, Qt::AlignVCenter);
-    header->addSpacing(6 - header->spacing());
-    header->addWidget(SheetLook::title(QStringLiteral("[ ? TARNWICK QUICKSTART GUIDE ]"), NamedColors::cyan, this));
+    badge->addWidget(dot, 0, Qt::AlignVCenter);
+    badge->addWidget(SheetLook::title(QStringLiteral("[ ? TARNWICK QUICKSTART GUIDE ]"), NamedColors::cyan, this));
+    header->addLayout(badge);
     header->addStretch(1);
 
     auto* close = new QPushButton(QStringLiteral("[ \u00D7 ]"), this);
