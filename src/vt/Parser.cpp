@@ -1,5 +1,7 @@
 #include "Parser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tarnwick::vt {
@@ -78,7 +80,13 @@ const unsigned char* Parser::feedGround(const unsigned char* p, const unsigned c
             continue;
         }
         if (b == Esc && end - p >= 2 && p[1] == '[') {
-            enterCsi(); // the common case, without passing through the escape state
+            // The common case, without passing through the escape state: a whole sequence in
+            // the buffer is parsed at once; anything unusual goes through the state machine.
+            if (const unsigned char* next = parseWholeCsi(p + 2, end)) {
+                p = next;
+                continue;
+            }
+            enterCsi();
             return p + 2;
         }
         ++p;
@@ -221,6 +229,48 @@ const unsigned char* Parser::feedCsiParams(const unsigned char* p, const unsigne
         ++p;
     }
     return p;
+}
+
+// Fast path for a CSI sequence lying whole in [p, end), p just after "ESC [": an optional leader,
+// digits and separators, then a final byte. The parameters stay in registers until they end
+// (the byte pointer may alias the parser's members, so the general loop reloads them per byte).
+// Returns the position after the final byte, or nullptr without side effects on the handler
+// when the sequence is cut off by the buffer's end or holds anything else (intermediates,
+// controls, a late leader): the state machine then parses it from the start.
+const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigned char* end)
+{
+    char leader = 0;
+    if (p < end && isLeader(*p)) leader = char(*p++);
+    std::array<std::int32_t, SequenceParams::MaxParams> values;
+    std::uint32_t subMask = 0;
+    int count = 0;
+    bool overflow = false; // more than MaxParams: the rest is dropped
+    if (p == end) return nullptr;
+    const bool started = isParamByte(*p);
+    while (started) {
+        // One parameter: its digits (none means empty), then a separator or the end.
+        const unsigned char* digits = p;
+        std::uint32_t value = 0;
+        for (unsigned digit; p != end && (digit = unsigned(*p) - '0') <= 9; ++p)
+            value = std::min<std::uint32_t>(value * 10 + digit, SequenceParams::MaxValue);
+        if (p == end) return nullptr;
+        if (!overflow) values[std::size_t(count++)] = p == digits ? -1 : std::int32_t(value);
+        const unsigned char separator = *p;
+        if (separator != ';' && separator != ':') break;
+        ++p;
+        if (count == SequenceParams::MaxParams) overflow = true;
+        if (separator == ':' && !overflow) subMask |= 1u << count;
+    }
+    if (p == end || !isFinal(*p)) return nullptr;
+    SequenceParams& params = sequence_.params;
+    std::copy_n(values.begin(), count, params.values.begin());
+    params.count = count;
+    params.subMask = subMask;
+    sequence_.leader = leader;
+    sequence_.intermediateCount = 0;
+    sequence_.final = char(*p);
+    handler_.csiDispatch(sequence_);
+    return p + 1;
 }
 
 void Parser::enterEscape()

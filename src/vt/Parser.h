@@ -39,6 +39,7 @@ private:
     };
 
     const unsigned char* feedGround(const unsigned char* p, const unsigned char* end);
+    const unsigned char* parseWholeCsi(const unsigned char* p, const unsigned char* end);
     const unsigned char* feedCsiParams(const unsigned char* p, const unsigned char* end);
     const unsigned char* decodeUtf8Run(const unsigned char* p, const unsigned char* end);
     void flushText();
