@@ -105,6 +105,11 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
         if (textLength_ == TextBufferSize) flushText();
     };
     while (p < end) {
+        if (utf8Remaining_ == 0) {
+            p = decodeWholeCharacters(p, end);
+            if (textLength_ == TextBufferSize) flushText();
+            if (p == end) break;
+        }
         const unsigned char b = *p;
         if (utf8Remaining_ != 0) {
             if ((b & 0xc0) != 0x80) {
@@ -128,21 +133,6 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
             continue;
         }
         if (b < 0x20 || b == Del) break;
-        // Whole two- and three-byte characters in the buffer decode at once (no C1 among them:
-        // those are two-byte and take the general path below).
-        if (b >= 0xc2 && b <= 0xdf && end - p >= 2 && (p[1] & 0xc0) == 0x80 && b > 0xc2) {
-            push((char32_t(b & 0x1f) << 6) | (p[1] & 0x3f));
-            p += 2;
-            continue;
-        }
-        if (b >= 0xe0 && b <= 0xef && end - p >= 3 && (p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80) {
-            const char32_t c = (char32_t(b & 0x0f) << 12) | (char32_t(p[1] & 0x3f) << 6) | (p[2] & 0x3f);
-            if (c >= 0x800 && (c < 0xd800 || c > 0xdfff)) {
-                push(c);
-                p += 3;
-                continue;
-            }
-        }
         ++p;
         if (b < 0x80) {
             push(b);
@@ -163,6 +153,46 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
         }
     }
     flushText();
+    return p;
+}
+
+// The common case of decodeUtf8Run: whole, valid characters lying in the buffer, decoded with
+// the output position in a register. Stops before a control, DEL, a C1 control, a character cut
+// off by the buffer's end or anything malformed (the general loop handles those), or when the
+// text buffer is full.
+const unsigned char* Parser::decodeWholeCharacters(const unsigned char* p, const unsigned char* end)
+{
+    auto continuation = [](unsigned char b) { return (b & 0xc0) == 0x80; };
+    char32_t* out = text_ + textLength_;
+    char32_t* const outEnd = text_ + TextBufferSize;
+    // Four bytes left at least, so no character here is cut off; the last few go the general way.
+    while (end - p >= 4 && out < outEnd) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            if (b < 0x20 || b == Del) break;
+            *out++ = b;
+            p += 1;
+        } else if (b >= 0xe0 && b <= 0xef && continuation(p[1]) && continuation(p[2])) {
+            const char32_t c = (char32_t(b & 0x0f) << 12) | (char32_t(p[1] & 0x3f) << 6) | (p[2] & 0x3f);
+            if (c < 0x800 || (c >= 0xd800 && c <= 0xdfff)) break;
+            *out++ = c;
+            p += 3;
+        } else if (b > 0xc2 && b <= 0xdf && continuation(p[1])) {
+            // 0xc2 starts U+0080..U+00BF, among them the C1 controls: the general loop's business.
+            *out++ = (char32_t(b & 0x1f) << 6) | (p[1] & 0x3f);
+            p += 2;
+        } else if (b >= 0xf0 && b <= 0xf4 && continuation(p[1]) && continuation(p[2]) &&
+                   continuation(p[3])) {
+            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3f) << 12) |
+                               (char32_t(p[2] & 0x3f) << 6) | (p[3] & 0x3f);
+            if (c < 0x10000 || c > 0x10ffff) break;
+            *out++ = c;
+            p += 4;
+        } else {
+            break;
+        }
+    }
+    textLength_ = std::size_t(out - text_);
     return p;
 }
 

@@ -115,6 +115,95 @@ void Screen::printAscii(const char* text, std::size_t length)
     }
 }
 
+// Bulk path for decoded text: with a plain charset and no insert mode, the characters that fit
+// on the cursor's row up to the next combining mark are written as one span, with the wide-character
+// clean-up, mark removal and damage done once for the span. Marks attach as print() attaches them.
+void Screen::printCodepoints(const char32_t* text, std::size_t length)
+{
+    if (modes_.insertMode || charsets_[std::size_t(activeCharset_)] != Charset::Ascii) {
+        for (std::size_t i = 0; i < length; ++i) print(text[i]);
+        return;
+    }
+    const BmpWidths& widths = BmpWidths::instance();
+    std::size_t i = 0;
+    while (i < length) {
+        const char32_t first = text[i];
+        const int width = widths(first);
+        if (width == 0) {
+            attachCombining(first);
+            ++i;
+            continue;
+        }
+        if (width == 2 && columns_ < 2) {
+            ++i;
+            continue;
+        }
+        if (cursor_.pendingWrap) {
+            if (modes_.autoWrap) wrapToNextLine();
+            cursor_.pendingWrap = false;
+        }
+        if (width == 2 && cursor_.x == columns_ - 1) {
+            if (!modes_.autoWrap) {
+                ++i;
+                continue;
+            }
+            wrapToNextLine();
+        }
+        i = writeSpan(text, i, length, widths);
+    }
+}
+
+// Writes text[from..] from the cursor up to the row's end or the next zero-width character; the
+// first character is known to fit. Returns where it stopped. One pass: the wide-character clean-up
+// that writeCell does per character only matters at the span's two ends.
+std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_t length, const BmpWidths& widths)
+{
+    Row& row = active_->row(cursor_.y);
+    const int start = cursor_.x;
+    if (start > 0 && row[start].has(CellFlag::WideSpacer)) row.fill(start - 1, start, blankCell());
+    // Whole words, as in printAscii: the pen's bits with the character in the low 21 bits.
+    const auto pen = std::bit_cast<std::array<std::uint32_t, 3>>(penCell(0));
+    const std::uint32_t wideBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Wide, Color{}, Color{}})[0];
+    const std::uint32_t spacerBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::WideSpacer, Color{}, Color{}})[0];
+    Cell* const cells = row.data();
+    auto put = [cells, &pen](int x, std::uint32_t first) {
+        auto* out = reinterpret_cast<unsigned char*>(cells + x);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + 4, &pen[1], 4);
+        std::memcpy(out + 8, &pen[2], 4);
+    };
+    int x = start;
+    bool overwroteWide = false; // the last cell written held the first half of a wide character
+    std::size_t i = from;
+    for (; i < length; ++i) {
+        const char32_t c = text[i];
+        const int width = widths(c);
+        if (width == 0 || x + width > columns_) break;
+        overwroteWide = cells[x + width - 1].has(CellFlag::Wide);
+        if (width == 2) {
+            put(x, pen[0] | wideBit | c);
+            put(x + 1, pen[0] | spacerBit);
+        } else {
+            put(x, pen[0] | c);
+        }
+        x += width;
+    }
+    // No marks were added inside the span, so the old ones can go now (their flags are overwritten).
+    if (row.hasCombining()) row.clearCombining(start, x);
+    if (overwroteWide && x < columns_) row.fill(x, x + 1, blankCell());
+    row.damage(start, x);
+    lastPrinted_ = text[i - 1];
+    if (x < columns_) {
+        cursor_.x = x;
+        wroteLastColumn_ = false;
+    } else {
+        cursor_.x = columns_ - 1;
+        cursor_.pendingWrap = modes_.autoWrap;
+        wroteLastColumn_ = !modes_.autoWrap;
+    }
+    return i;
+}
+
 void Screen::print(char32_t c)
 {
     if (c < 0x80) c = translate(c);

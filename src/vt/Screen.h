@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cell.h"
+#include "CharWidth.h"
 #include "Grid.h"
 #include "Modes.h"
 #include "Scrollback.h"
@@ -57,6 +58,8 @@ public:
     // Called before every control and sequence: text that follows is no longer a continuation.
     void endTextRun() { wroteLastColumn_ = false; }
     void print(char32_t c);
+    // A run of decoded characters, as print() on each in turn.
+    void printCodepoints(const char32_t* text, std::size_t length);
     void repeatLastCharacter(int count);
 
     // Controls.
@@ -126,6 +129,7 @@ private:
     void wrapToNextLine();
     void attachCombining(char32_t mark);
     void writeCell(int x, char32_t c, int width);
+    std::size_t writeSpan(const char32_t* text, std::size_t from, std::size_t length, const BmpWidths& widths);
     void clearWideAround(Row& row, int from, int to);
     void eraseCells(int y, int from, int to);
     void clampCursor();
