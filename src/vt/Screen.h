@@ -126,6 +126,7 @@ private:
     Cell blankCell() const { return Cell{0, 0, Color{}, pen_.bg}; }
     Cell penCell(char32_t c) const { return Cell{c, pen_.attrs, pen_.fg, pen_.bg}; }
     char32_t translate(char32_t c) const;
+    bool printOneAscii(unsigned char c);
     void wrapToNextLine();
     void attachCombining(char32_t mark);
     void writeCell(int x, char32_t c, int width);
