@@ -271,7 +271,9 @@ const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigne
 {
     char leader = 0;
     if (p < end && isLeader(*p)) leader = char(*p++);
-    std::array<std::int32_t, SequenceParams::MaxParams> values;
+    // Values go straight into the sequence (an int store cannot change the bytes being read, so
+    // the loop stays tight); count and mask are committed only for a complete sequence.
+    std::int32_t* const values = sequence_.params.values.data();
     std::uint32_t subMask = 0;
     int count = 0;
     bool overflow = false; // more than MaxParams: the rest is dropped
@@ -284,7 +286,7 @@ const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigne
         for (unsigned digit; p != end && (digit = unsigned(*p) - '0') <= 9; ++p)
             value = std::min<std::uint32_t>(value * 10 + digit, SequenceParams::MaxValue);
         if (p == end) return nullptr;
-        if (!overflow) values[std::size_t(count++)] = p == digits ? -1 : std::int32_t(value);
+        if (!overflow) values[count++] = p == digits ? -1 : std::int32_t(value);
         const unsigned char separator = *p;
         if (separator != ';' && separator != ':') break;
         ++p;
@@ -293,7 +295,6 @@ const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigne
     }
     if (p == end || !isFinal(*p)) return nullptr;
     SequenceParams& params = sequence_.params;
-    std::copy_n(values.begin(), count, params.values.begin());
     params.count = count;
     params.subMask = subMask;
     sequence_.leader = leader;
