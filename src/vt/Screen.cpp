@@ -175,7 +175,8 @@ void Screen::printCodepoints(const char32_t* text, std::size_t length)
 
 // Writes text[from..] from the cursor up to the row's end or the next zero-width character; the
 // first character is known to fit. Returns where it stopped. One pass: the wide-character clean-up
-// that writeCell does per character only matters at the span's two ends.
+// that writeCell does per character only matters at the span's two ends, and the old cells' flags
+// (read as whole words) tell whether any marks need dropping.
 std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_t length, const BmpWidths& widths)
 {
     Row& row = active_->row(cursor_.y);
@@ -192,14 +193,22 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
         std::memcpy(out + 4, &pen[1], 4);
         std::memcpy(out + 8, &pen[2], 4);
     };
+    const std::uint32_t marksBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Combining, Color{}, Color{}})[0];
+    auto firstWord = [cells](int x) {
+        std::uint32_t word;
+        std::memcpy(&word, cells + x, 4);
+        return word;
+    };
     int x = start;
-    bool overwroteWide = false; // the last cell written held the first half of a wide character
+    std::uint32_t lastOverwritten = 0; // first word of the last cell written, before writing
+    std::uint32_t allOverwritten = 0;  // the same, or-ed over every cell written
     std::size_t i = from;
     for (; i < length; ++i) {
         const char32_t c = text[i];
         const int width = widths(c);
         if (width == 0 || x + width > columns_) break;
-        overwroteWide = cells[x + width - 1].has(CellFlag::Wide);
+        lastOverwritten = firstWord(x + width - 1);
+        allOverwritten |= firstWord(x) | lastOverwritten;
         if (width == 2) {
             put(x, pen[0] | wideBit | c);
             put(x + 1, pen[0] | spacerBit);
@@ -208,9 +217,10 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
         }
         x += width;
     }
-    // No marks were added inside the span, so the old ones can go now (their flags are overwritten).
-    if (row.hasCombining()) row.clearCombining(start, x);
-    if (overwroteWide && x < columns_) row.fill(x, x + 1, blankCell());
+    // No marks were added inside the span, so the old ones can go now.
+    if (allOverwritten & marksBit) row.clearCombining(start, x);
+    // The last cell held the first half of a wide character: its second half goes too.
+    if ((lastOverwritten & wideBit) && x < columns_) row.fill(x, x + 1, blankCell());
     row.damage(start, x);
     lastPrinted_ = text[i - 1];
     if (x < columns_) {
