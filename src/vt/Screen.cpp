@@ -1,5 +1,6 @@
 #include "Screen.h"
 
+#include "BmpWidths.h"
 #include "CharWidth.h"
 #include "Reflow.h"
 

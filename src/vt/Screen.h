@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Cell.h"
-#include "CharWidth.h"
 #include "Grid.h"
 #include "Modes.h"
 #include "Scrollback.h"
@@ -11,6 +10,8 @@
 #include <vector>
 
 namespace tarnwick::vt {
+
+class BmpWidths;
 
 // The pen: how newly printed characters look (set by SGR).
 struct Pen {
