@@ -1,5 +1,7 @@
 // Prints the emulator core's throughput against libvterm on deterministic workloads, the cost of a
 // scroll at several heights, and scrollback memory. Run by hand: build/bench/vt/vt_throughput
+// With arguments, `vt_throughput [--ours-only] [workload-name-part]`, it runs only the matching
+// workloads (and with --ours-only skips the reference), which keeps a profiler's run short.
 #include "Terminal.h"
 #include "VtermReference.h"
 
@@ -10,6 +12,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace tarnwick::vt;
@@ -139,10 +142,20 @@ void scrollCost()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    memoryFigures();
-    scrollCost();
+    bool oursOnly = false;
+    std::string_view filter;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--ours-only") oursOnly = true;
+        else filter = arg;
+    }
+    const bool everything = !oursOnly && filter.empty();
+    if (everything) {
+        memoryFigures();
+        scrollCost();
+    }
     struct Workload {
         const char* name;
         std::function<std::string(int, int)> make;
@@ -157,10 +170,15 @@ int main()
     std::printf("%-28s %-8s %12s %12s %8s\n", "workload", "size", "ours MB/s", "libvterm", "ratio");
     for (auto [columns, rows] : {std::pair{120, 40}, std::pair{200, 50}}) {
         for (const Workload& workload : workloads) {
+            if (std::string_view(workload.name).find(filter) == std::string_view::npos) continue;
             const std::string bytes = workload.make(columns, rows);
             Terminal ours(columns, rows);
             tarnwick::vt::testing::VtermReference reference(columns, rows);
             const double oursSpeed = megabytesPerSecond(bytes, [&](std::string_view chunk) { ours.feed(chunk); });
+            if (oursOnly) {
+                std::printf("%-28s %3dx%-4d %12.1f\n", workload.name, columns, rows, oursSpeed);
+                continue;
+            }
             const double theirSpeed = megabytesPerSecond(bytes, [&](std::string_view chunk) { reference.feed(chunk); });
             std::printf("%-28s %3dx%-4d %12.1f %12.1f %7.1fx\n", workload.name, columns, rows, oursSpeed, theirSpeed,
                         oursSpeed / theirSpeed);

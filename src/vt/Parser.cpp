@@ -1,5 +1,7 @@
 #include "Parser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tarnwick::vt {
@@ -78,7 +80,13 @@ const unsigned char* Parser::feedGround(const unsigned char* p, const unsigned c
             continue;
         }
         if (b == Esc && end - p >= 2 && p[1] == '[') {
-            enterCsi(); // the common case, without passing through the escape state
+            // The common case, without passing through the escape state: a whole sequence in
+            // the buffer is parsed at once; anything unusual goes through the state machine.
+            if (const unsigned char* next = parseWholeCsi(p + 2, end)) {
+                p = next;
+                continue;
+            }
+            enterCsi();
             return p + 2;
         }
         ++p;
@@ -97,6 +105,11 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
         if (textLength_ == TextBufferSize) flushText();
     };
     while (p < end) {
+        if (utf8Remaining_ == 0) {
+            p = decodeWholeCharacters(p, end);
+            if (textLength_ == TextBufferSize) flushText();
+            if (p == end) break;
+        }
         const unsigned char b = *p;
         if (utf8Remaining_ != 0) {
             if ((b & 0xc0) != 0x80) {
@@ -120,21 +133,6 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
             continue;
         }
         if (b < 0x20 || b == Del) break;
-        // Whole two- and three-byte characters in the buffer decode at once (no C1 among them:
-        // those are two-byte and take the general path below).
-        if (b >= 0xc2 && b <= 0xdf && end - p >= 2 && (p[1] & 0xc0) == 0x80 && b > 0xc2) {
-            push((char32_t(b & 0x1f) << 6) | (p[1] & 0x3f));
-            p += 2;
-            continue;
-        }
-        if (b >= 0xe0 && b <= 0xef && end - p >= 3 && (p[1] & 0xc0) == 0x80 && (p[2] & 0xc0) == 0x80) {
-            const char32_t c = (char32_t(b & 0x0f) << 12) | (char32_t(p[1] & 0x3f) << 6) | (p[2] & 0x3f);
-            if (c >= 0x800 && (c < 0xd800 || c > 0xdfff)) {
-                push(c);
-                p += 3;
-                continue;
-            }
-        }
         ++p;
         if (b < 0x80) {
             push(b);
@@ -155,6 +153,46 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
         }
     }
     flushText();
+    return p;
+}
+
+// The common case of decodeUtf8Run: whole, valid characters lying in the buffer, decoded with
+// the output position in a register. Stops before a control, DEL, a C1 control, a character cut
+// off by the buffer's end or anything malformed (the general loop handles those), or when the
+// text buffer is full.
+const unsigned char* Parser::decodeWholeCharacters(const unsigned char* p, const unsigned char* end)
+{
+    auto continuation = [](unsigned char b) { return (b & 0xc0) == 0x80; };
+    char32_t* out = text_ + textLength_;
+    char32_t* const outEnd = text_ + TextBufferSize;
+    // Four bytes left at least, so no character here is cut off; the last few go the general way.
+    while (end - p >= 4 && out < outEnd) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            if (b < 0x20 || b == Del) break;
+            *out++ = b;
+            p += 1;
+        } else if (b >= 0xe0 && b <= 0xef && continuation(p[1]) && continuation(p[2])) {
+            const char32_t c = (char32_t(b & 0x0f) << 12) | (char32_t(p[1] & 0x3f) << 6) | (p[2] & 0x3f);
+            if (c < 0x800 || (c >= 0xd800 && c <= 0xdfff)) break;
+            *out++ = c;
+            p += 3;
+        } else if (b > 0xc2 && b <= 0xdf && continuation(p[1])) {
+            // 0xc2 starts U+0080..U+00BF, among them the C1 controls: the general loop's business.
+            *out++ = (char32_t(b & 0x1f) << 6) | (p[1] & 0x3f);
+            p += 2;
+        } else if (b >= 0xf0 && b <= 0xf4 && continuation(p[1]) && continuation(p[2]) &&
+                   continuation(p[3])) {
+            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3f) << 12) |
+                               (char32_t(p[2] & 0x3f) << 6) | (p[3] & 0x3f);
+            if (c < 0x10000 || c > 0x10ffff) break;
+            *out++ = c;
+            p += 4;
+        } else {
+            break;
+        }
+    }
+    textLength_ = std::size_t(out - text_);
     return p;
 }
 
@@ -221,6 +259,49 @@ const unsigned char* Parser::feedCsiParams(const unsigned char* p, const unsigne
         ++p;
     }
     return p;
+}
+
+// Fast path for a CSI sequence lying whole in [p, end), p just after "ESC [": an optional leader,
+// digits and separators, then a final byte. The parameters stay in registers until they end
+// (the byte pointer may alias the parser's members, so the general loop reloads them per byte).
+// Returns the position after the final byte, or nullptr without side effects on the handler
+// when the sequence is cut off by the buffer's end or holds anything else (intermediates,
+// controls, a late leader): the state machine then parses it from the start.
+const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigned char* end)
+{
+    char leader = 0;
+    if (p < end && isLeader(*p)) leader = char(*p++);
+    // Values go straight into the sequence (an int store cannot change the bytes being read, so
+    // the loop stays tight); count and mask are committed only for a complete sequence.
+    std::int32_t* const values = sequence_.params.values.data();
+    std::uint32_t subMask = 0;
+    int count = 0;
+    bool overflow = false; // more than MaxParams: the rest is dropped
+    if (p == end) return nullptr;
+    const bool started = isParamByte(*p);
+    while (started) {
+        // One parameter: its digits (none means empty), then a separator or the end.
+        const unsigned char* digits = p;
+        std::uint32_t value = 0;
+        for (unsigned digit; p != end && (digit = unsigned(*p) - '0') <= 9; ++p)
+            value = std::min<std::uint32_t>(value * 10 + digit, SequenceParams::MaxValue);
+        if (p == end) return nullptr;
+        if (!overflow) values[count++] = p == digits ? -1 : std::int32_t(value);
+        const unsigned char separator = *p;
+        if (separator != ';' && separator != ':') break;
+        ++p;
+        if (count == SequenceParams::MaxParams) overflow = true;
+        if (separator == ':' && !overflow) subMask |= 1u << count;
+    }
+    if (p == end || !isFinal(*p)) return nullptr;
+    SequenceParams& params = sequence_.params;
+    params.count = count;
+    params.subMask = subMask;
+    sequence_.leader = leader;
+    sequence_.intermediateCount = 0;
+    sequence_.final = char(*p);
+    handler_.csiDispatch(sequence_);
+    return p + 1;
 }
 
 void Parser::enterEscape()

@@ -39,8 +39,10 @@ private:
     };
 
     const unsigned char* feedGround(const unsigned char* p, const unsigned char* end);
+    const unsigned char* parseWholeCsi(const unsigned char* p, const unsigned char* end);
     const unsigned char* feedCsiParams(const unsigned char* p, const unsigned char* end);
     const unsigned char* decodeUtf8Run(const unsigned char* p, const unsigned char* end);
+    const unsigned char* decodeWholeCharacters(const unsigned char* p, const unsigned char* end);
     void flushText();
     void byteInSequence(unsigned char byte);
     void control(char32_t c);

@@ -94,6 +94,7 @@ void Row::assignTrimmed(const Row& source)
     marks_.reset();
     if (source.marks_ && !source.marks_->empty()) {
         marks_ = std::make_unique<std::vector<Mark>>();
+        marks_->reserve(source.marks_->size());
         for (const Mark& mark : *source.marks_)
             if (mark.column < n) marks_->push_back(mark);
     }
@@ -110,7 +111,10 @@ std::u32string_view Row::combining(int x) const
 void Row::appendCombining(int x, char32_t mark)
 {
     if (x < 0 || x >= size()) return;
-    if (!marks_) marks_ = std::make_unique<std::vector<Mark>>();
+    if (!marks_) {
+        marks_ = std::make_unique<std::vector<Mark>>();
+        marks_->reserve(8); // text with marks usually has several per line: grow once, not per mark
+    }
     cells_[std::size_t(x)].flags |= CellFlag::Combining;
     damage(x, x + 1);
     for (Mark& existing : *marks_) {

@@ -1,5 +1,6 @@
 #include "Screen.h"
 
+#include "BmpWidths.h"
 #include "CharWidth.h"
 #include "Reflow.h"
 
@@ -59,10 +60,30 @@ void Screen::clearWideAround(Row& row, int from, int to)
     if (to < columns_ && to > 0 && row[to - 1].has(CellFlag::Wide)) row.fill(to, to + 1, blankCell());
 }
 
+// One character between sequences (colourful output changes the pen for each): when it lands
+// mid-row on a plain cell, nothing around it needs care. Returns false to take the general path.
+bool Screen::printOneAscii(unsigned char c)
+{
+    const int x = cursor_.x;
+    if (cursor_.pendingWrap || x + 1 >= columns_ || modes_.insertMode ||
+        charsets_[std::size_t(activeCharset_)] != Charset::Ascii)
+        return false;
+    Row& row = active_->row(cursor_.y);
+    constexpr std::uint16_t layout = CellFlag::Wide | CellFlag::WideSpacer | CellFlag::Combining;
+    if (row[x].has(layout)) return false;
+    row[x] = penCell(c);
+    row.damage(x, x + 1);
+    cursor_.x = x + 1;
+    wroteLastColumn_ = false;
+    lastPrinted_ = c;
+    return true;
+}
+
 // Bulk path: with a plain charset and no insert mode, a run of ASCII fills the row directly.
 void Screen::printAscii(const char* text, std::size_t length)
 {
     if (length == 0) return;
+    if (length == 1 && printOneAscii(static_cast<unsigned char>(text[0]))) return;
     if (modes_.insertMode || charsets_[std::size_t(activeCharset_)] != Charset::Ascii) {
         for (std::size_t i = 0; i < length; ++i) print(char32_t(static_cast<unsigned char>(text[i])));
         return;
@@ -113,6 +134,105 @@ void Screen::printAscii(const char* text, std::size_t length)
         }
         lastPrinted_ = static_cast<unsigned char>(text[-1]);
     }
+}
+
+// Bulk path for decoded text: with a plain charset and no insert mode, the characters that fit
+// on the cursor's row up to the next combining mark are written as one span, with the wide-character
+// clean-up, mark removal and damage done once for the span. Marks attach as print() attaches them.
+void Screen::printCodepoints(const char32_t* text, std::size_t length)
+{
+    if (modes_.insertMode || charsets_[std::size_t(activeCharset_)] != Charset::Ascii) {
+        for (std::size_t i = 0; i < length; ++i) print(text[i]);
+        return;
+    }
+    const BmpWidths& widths = BmpWidths::instance();
+    std::size_t i = 0;
+    while (i < length) {
+        const char32_t first = text[i];
+        const int width = widths(first);
+        if (width == 0) {
+            attachCombining(first);
+            ++i;
+            continue;
+        }
+        if (width == 2 && columns_ < 2) {
+            ++i;
+            continue;
+        }
+        if (cursor_.pendingWrap) {
+            if (modes_.autoWrap) wrapToNextLine();
+            cursor_.pendingWrap = false;
+        }
+        if (width == 2 && cursor_.x == columns_ - 1) {
+            if (!modes_.autoWrap) {
+                ++i;
+                continue;
+            }
+            wrapToNextLine();
+        }
+        i = writeSpan(text, i, length, widths);
+    }
+}
+
+// Writes text[from..] from the cursor up to the row's end or the next zero-width character; the
+// first character is known to fit. Returns where it stopped. One pass: the wide-character clean-up
+// that writeCell does per character only matters at the span's two ends, and the old cells' flags
+// (read as whole words) tell whether any marks need dropping.
+std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_t length, const BmpWidths& widths)
+{
+    Row& row = active_->row(cursor_.y);
+    const int start = cursor_.x;
+    if (start > 0 && row[start].has(CellFlag::WideSpacer)) row.fill(start - 1, start, blankCell());
+    // Whole words, as in printAscii: the pen's bits with the character in the low 21 bits.
+    const auto pen = std::bit_cast<std::array<std::uint32_t, 3>>(penCell(0));
+    const std::uint32_t wideBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Wide, Color{}, Color{}})[0];
+    const std::uint32_t spacerBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::WideSpacer, Color{}, Color{}})[0];
+    Cell* const cells = row.data();
+    auto put = [cells, &pen](int x, std::uint32_t first) {
+        auto* out = reinterpret_cast<unsigned char*>(cells + x);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + 4, &pen[1], 4);
+        std::memcpy(out + 8, &pen[2], 4);
+    };
+    const std::uint32_t marksBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Combining, Color{}, Color{}})[0];
+    auto firstWord = [cells](int x) {
+        std::uint32_t word;
+        std::memcpy(&word, cells + x, 4);
+        return word;
+    };
+    int x = start;
+    std::uint32_t lastOverwritten = 0; // first word of the last cell written, before writing
+    std::uint32_t allOverwritten = 0;  // the same, or-ed over every cell written
+    std::size_t i = from;
+    for (; i < length; ++i) {
+        const char32_t c = text[i];
+        const int width = widths(c);
+        if (width == 0 || x + width > columns_) break;
+        lastOverwritten = firstWord(x + width - 1);
+        allOverwritten |= firstWord(x) | lastOverwritten;
+        if (width == 2) {
+            put(x, pen[0] | wideBit | c);
+            put(x + 1, pen[0] | spacerBit);
+        } else {
+            put(x, pen[0] | c);
+        }
+        x += width;
+    }
+    // No marks were added inside the span, so the old ones can go now.
+    if (allOverwritten & marksBit) row.clearCombining(start, x);
+    // The last cell held the first half of a wide character: its second half goes too.
+    if ((lastOverwritten & wideBit) && x < columns_) row.fill(x, x + 1, blankCell());
+    row.damage(start, x);
+    lastPrinted_ = text[i - 1];
+    if (x < columns_) {
+        cursor_.x = x;
+        wroteLastColumn_ = false;
+    } else {
+        cursor_.x = columns_ - 1;
+        cursor_.pendingWrap = modes_.autoWrap;
+        wroteLastColumn_ = !modes_.autoWrap;
+    }
+    return i;
 }
 
 void Screen::print(char32_t c)

@@ -11,6 +11,8 @@
 
 namespace tarnwick::vt {
 
+class BmpWidths;
+
 // The pen: how newly printed characters look (set by SGR).
 struct Pen {
     Color fg;
@@ -57,6 +59,8 @@ public:
     // Called before every control and sequence: text that follows is no longer a continuation.
     void endTextRun() { wroteLastColumn_ = false; }
     void print(char32_t c);
+    // A run of decoded characters, as print() on each in turn.
+    void printCodepoints(const char32_t* text, std::size_t length);
     void repeatLastCharacter(int count);
 
     // Controls.
@@ -123,9 +127,11 @@ private:
     Cell blankCell() const { return Cell{0, 0, Color{}, pen_.bg}; }
     Cell penCell(char32_t c) const { return Cell{c, pen_.attrs, pen_.fg, pen_.bg}; }
     char32_t translate(char32_t c) const;
+    bool printOneAscii(unsigned char c);
     void wrapToNextLine();
     void attachCombining(char32_t mark);
     void writeCell(int x, char32_t c, int width);
+    std::size_t writeSpan(const char32_t* text, std::size_t from, std::size_t length, const BmpWidths& widths);
     void clearWideAround(Row& row, int from, int to);
     void eraseCells(int y, int from, int to);
     void clampCursor();

@@ -40,7 +40,7 @@ void Terminal::printAscii(const char* text, std::size_t length)
 
 void Terminal::printCodepoints(const char32_t* text, std::size_t length)
 {
-    for (std::size_t i = 0; i < length; ++i) screen_.print(text[i]);
+    screen_.printCodepoints(text, length);
 }
 
 void Terminal::executeControl(char32_t control)

@@ -42,6 +42,14 @@ private slots:
         QTest::newRow("underline colour skipped") << QByteArray("58;5;4;1m") << int(Attr::Bold) << Color{} << Color{};
         QTest::newRow("truncated extended colour") << QByteArray("38;5m") << 0 << Color{} << Color{};
         QTest::newRow("values clamp to a byte") << QByteArray("38;2;300;2;3m") << 0 << Color::rgb(44, 2, 3) << Color{};
+        QTest::newRow("huge value clamps") << QByteArray("38;5;99999999999m") << 0 << Color::indexed(255) << Color{};
+        QTest::newRow("colon form then more codes") << QByteArray("38:5:196;1;48:2::1:2:3m") << int(Attr::Bold)
+                                                    << Color::indexed(196) << Color::rgb(1, 2, 3);
+        QTest::newRow("empty parameter resets") << QByteArray("1;;3m") << int(Attr::Italic) << Color{} << Color{};
+        QTest::newRow("parameters past the limit dropped")
+            << (QByteArray("1;").repeated(32) + QByteArray("3m")) << int(Attr::Bold) << Color{} << Color{};
+        QTest::newRow("sub-parameters past the limit dropped")
+            << (QByteArray("1:").repeated(31) + QByteArray("1;3m")) << int(Attr::Bold) << Color{} << Color{};
     }
 
     void cellLook()
@@ -50,12 +58,19 @@ private slots:
         QFETCH(int, attrs);
         QFETCH(Color, fg);
         QFETCH(Color, bg);
-        Terminal terminal(10, 2);
-        terminal.feed("\x1b[" + bytes(sgr) + "X");
-        const Cell cell = terminal.line(0).cell(0);
-        QCOMPARE(int(cell.attrs()), attrs);
-        QCOMPARE(cell.fg, fg);
-        QCOMPARE(cell.bg, bg);
+        // Whole, and cut in two anywhere: a sequence lying whole in the buffer takes a fast path,
+        // one cut off by the end of a read goes through the parser's states.
+        const std::string input = "\x1b[" + bytes(sgr) + "X";
+        for (std::size_t cut = 0; cut < input.size(); ++cut) {
+            Terminal terminal(10, 2);
+            terminal.feed(std::string_view(input).substr(0, cut));
+            terminal.feed(std::string_view(input).substr(cut));
+            const Cell cell = terminal.line(0).cell(0);
+            QVERIFY2(int(cell.attrs()) == attrs, qPrintable(QString("cut at %1").arg(cut)));
+            QCOMPARE(cell.fg, fg);
+            QCOMPARE(cell.bg, bg);
+            QCOMPARE(cell.codepoint, char32_t('X'));
+        }
     }
 
     // The bulk ASCII path writes whole words and must give the same cells as one at a time.

@@ -41,6 +41,16 @@ private:
         QCOMPARE(screenRows(split), rows);
         QCOMPARE(split.cursor().x, cursorX);
         QCOMPARE(split.cursor().y, cursorY);
+        // And in two chunks cut anywhere: whole-sequence and whole-run fast paths see only part.
+        const std::string all = bytes(input);
+        for (std::size_t cut = 1; cut < all.size(); ++cut) {
+            Terminal halves(10, 4);
+            halves.feed(std::string_view(all).substr(0, cut));
+            halves.feed(std::string_view(all).substr(cut));
+            QVERIFY2(screenRows(halves) == rows, qPrintable(QString("cut at %1").arg(cut)));
+            QCOMPARE(halves.cursor().x, cursorX);
+            QCOMPARE(halves.cursor().y, cursorY);
+        }
     }
 
 private slots:
@@ -71,6 +81,41 @@ private slots:
         addCase("del ignored", "a\x7f" "b", {"ab", "", "", ""}, 2, 0);
     }
     void text() { check(); }
+
+    // Runs of decoded (non-ASCII) text are written a row span at a time; these are its edges.
+    void decodedRuns_data()
+    {
+        columns();
+        addCase("wide at last column without autowrap is dropped", "\x1b[?7l012345678\xe4\xb8\xad",
+                {"012345678", "", "", ""}, 9, 0);
+        addCase("no autowrap overwrites last", "\x1b[?7l012345678\xc3\xa9\xc3\xa8",
+                {"012345678\xc3\xa8", "", "", ""}, 9, 0);
+        addCase("run wraps before a wide character", "abcdefgh\xe4\xb8\xad\xe6\x96\x87",
+                {"abcdefgh\xe4\xb8\xad", "\xe6\x96\x87", "", ""}, 2, 1);
+        addCase("wide character after a pending wrap", "012345678\xc3\xa9\xe4\xb8\xad",
+                {"012345678\xc3\xa9", "\xe4\xb8\xad", "", ""}, 2, 1);
+        addCase("combining mark on a wide character", "\xe4\xb8\xad\xcc\x81x", {"\xe4\xb8\xad\xcc\x81x", "", "", ""}, 3, 0);
+        addCase("combining mark at pending wrap after a wide one", "01234567\xe4\xb8\xad\xcc\x81",
+                {"01234567\xe4\xb8\xad\xcc\x81", "", "", ""}, 9, 0);
+        addCase("combining mark without a base", "\xcc\x81" "a", {"a", "", "", ""}, 1, 0);
+        addCase("marks between spans", "a\xcc\x81\xcc\x88\xc3\xa9\xcc\x81" "b",
+                {"a\xcc\x81\xcc\x88\xc3\xa9\xcc\x81" "b", "", "", ""}, 3, 0);
+        addCase("span overwrites both ends of wide characters", "\xe4\xb8\xad\xe4\xb8\xad\x1b[2G\xc3\xa9\xc3\xa9\x1b[4GX",
+                {" \xc3\xa9\xc3\xa9X", "", "", ""}, 4, 0);
+        addCase("span overwrites marked cells", "e\xcc\x81" "f\xcc\x81\x1b[1G\xc3\xa9\xc3\xa8", {"\xc3\xa9\xc3\xa8", "", "", ""}, 2, 0);
+        addCase("insert mode falls back", "abc\x1b[1G\x1b[4h\xc3\xa9\xe4\xb8\xad", {"\xc3\xa9\xe4\xb8\xad" "abc", "", "", ""}, 3, 0);
+        addCase("graphics charset falls back", "\x1b(0\xc3\xa9q", {"\xc3\xa9\xe2\x94\x80", "", "", ""}, 2, 0);
+        addCase("supplementary plane wide", "\xf0\x9f\x98\x80!", {"\xf0\x9f\x98\x80!", "", "", ""}, 3, 0);
+        addCase("repeat after a run", "\xc3\xa9\xe4\xb8\xad\x1b[2b", {"\xc3\xa9\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad", "", "", ""}, 7, 0);
+        QTest::newRow("run scrolls the screen") << QByteArray("\xc3\xa9").repeated(45)
+                                                << QStringList{QString(10, QChar(0xe9)), QString(10, QChar(0xe9)),
+                                                               QString(10, QChar(0xe9)), QString(5, QChar(0xe9))}
+                                                << 5 << 3;
+        addCase("malformed inside a run", "\xc3\xa9\xe4\xb8" "a\xc3\xa9", {"\xc3\xa9\xef\xbf\xbd" "a\xc3\xa9", "", "", ""}, 4, 0);
+        addCase("c1 control inside a run", "\xc3\xa9\xc2\x84\xc3\xa8", {"\xc3\xa9", " \xc3\xa8", "", ""}, 2, 1);
+        addCase("overlong and surrogate", "\xe0\x80\x80\xed\xa0\x80" "a", {"\xef\xbf\xbd\xef\xbf\xbd" "a", "", "", ""}, 3, 0);
+    }
+    void decodedRuns() { check(); }
 
     void cursor_data()
     {
