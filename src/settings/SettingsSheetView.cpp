@@ -3,9 +3,16 @@
 #include "KeyBindings.h"
 #include "PreferenceToggle.h"
 #include "PreferencesStyle.h"
+#include "AppPaths.h"
+#include "SafeFile.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
+#include <QMessageBox>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -298,10 +305,9 @@ QWidget* SettingsSheetView::buildBackupSection()
     m_statusLabel->hide();
     layout->addWidget(m_statusLabel);
 
-    // The backup flows are not wired yet.
-    for (QPushButton* button : {m_exportButton, m_importButton, m_wipeButton})
-        button->setEnabled(false);
-    m_includeHistories->setEnabled(false);
+    connect(m_exportButton, &QPushButton::clicked, this, &SettingsSheetView::exportConfig);
+    connect(m_importButton, &QPushButton::clicked, this, &SettingsSheetView::importConfig);
+    connect(m_wipeButton, &QPushButton::clicked, this, &SettingsSheetView::showCleanSlateAlert);
     return section;
 }
 
@@ -377,4 +383,204 @@ void SettingsSheetView::showTheme()
                      Style::css(selected ? Colors::cyan : Colors::white, selected ? 0.6 : 0.12)));
         button->setProperty("selected", selected);
     }
+}
+
+// ---- Backup flows ---------------------------------------------------------------------------
+
+void SettingsSheetView::setStatusMessage(const QString& text)
+{
+    m_statusMessage = text;
+    m_statusLabel->setText(text);
+    m_statusLabel->show();
+    fitHeight();
+}
+
+QString SettingsSheetView::replaceConfirmMessage(qsizetype windowCount)
+{
+    return QStringLiteral("Importing this backup will close your %1 active window(s) and replace them with the "
+                          "imported configuration.\n\nWould you like to proceed or keep your current setup?")
+        .arg(windowCount);
+}
+
+QString SettingsSheetView::restoredMessage(qsizetype windowCount, const QString& suffix)
+{
+    return QStringLiteral("\u2713 Restored %1 window(s) and layout(s)%2").arg(windowCount).arg(suffix);
+}
+
+QFileDialog* SettingsSheetView::makeFilePanel(const QString& title)
+{
+    auto* panel = new QFileDialog(this, title, AppPaths::homeDirectory());
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setNameFilter(QStringLiteral("JSON files (*.json)"));
+    panel->setDefaultSuffix(QStringLiteral("json"));
+    panel->setWindowModality(Qt::WindowModal);
+    m_filePanel = panel;
+    return panel;
+}
+
+void SettingsSheetView::exportConfig()
+{
+    const auto bytes = m_manager.exportConfiguration(m_includeHistories->isChecked());
+    if (!bytes) {
+        setStatusMessage(QStringLiteral("Error: Could not encode configuration."));
+        return;
+    }
+    QFileDialog* panel = makeFilePanel(QStringLiteral("Export Tarnwick Configuration"));
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->selectFile(m_includeHistories->isChecked() ? QStringLiteral("Tarnwick_FullBackup.json")
+                                                      : QStringLiteral("Tarnwick_Config.json"));
+    const QByteArray document = *bytes;
+    connect(panel, &QFileDialog::fileSelected, this,
+            [this, document](const QString& path) { writeExport(path, document); });
+    panel->open();
+}
+
+void SettingsSheetView::writeExport(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty())
+        return;
+    QString error;
+    // Backups may hold command histories: private to the user, and never half-written.
+    if (!SafeFile::writeAtomically(path, bytes, 0600, &error)) {
+        setStatusMessage(QStringLiteral("Error writing file: ") + error);
+        return;
+    }
+    setStatusMessage(QStringLiteral("\u2713 Configuration exported to ") + QFileInfo(path).fileName()
+                     + (m_includeHistories->isChecked() ? QStringLiteral(" (with command histories)")
+                                                        : QStringLiteral(" (clean histories)")));
+}
+
+void SettingsSheetView::importConfig()
+{
+    QFileDialog* panel = makeFilePanel(QStringLiteral("Import Tarnwick Configuration"));
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    connect(panel, &QFileDialog::fileSelected, this, &SettingsSheetView::readImport);
+    panel->open();
+}
+
+void SettingsSheetView::readImport(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setStatusMessage(QStringLiteral("Error reading file: ") + file.errorString());
+        return;
+    }
+    if (file.size() > SafeFile::maximumFileSize) {
+        setStatusMessage(QStringLiteral("Error reading file: the file is too large for a backup."));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setStatusMessage(QStringLiteral("Error reading file: ") + file.errorString());
+        return;
+    }
+    const auto inspection = m_manager.inspectImportData(bytes);
+    if (!inspection.isValid) {
+        setStatusMessage(QStringLiteral("Error: Invalid Tarnwick configuration file."));
+        return;
+    }
+    m_pendingImportData = bytes;
+    if (!m_manager.workspaces().isEmpty()) {
+        showReplaceConfirmAlert();
+        return;
+    }
+    if (inspection.hasHistories) {
+        showImportHistoryAlert();
+        return;
+    }
+    runImport(false, QStringLiteral(" with clean shell sessions."));
+}
+
+void SettingsSheetView::runImport(bool restoreHistories, const QString& suffix)
+{
+    const std::optional<QByteArray> pending = std::exchange(m_pendingImportData, std::nullopt);
+    if (pending && m_manager.importConfiguration(*pending, restoreHistories))
+        setStatusMessage(restoredMessage(m_manager.workspaces().size(), suffix));
+}
+
+QMessageBox* SettingsSheetView::makeAlert(const QString& title, const QString& message)
+{
+    auto* alert = new QMessageBox(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setWindowTitle(QStringLiteral("Tarnwick"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setText(title);
+    alert->setInformativeText(message);
+    return alert;
+}
+
+void SettingsSheetView::showReplaceConfirmAlert()
+{
+    if (m_replaceAlert)
+        return;
+    QMessageBox* alert = makeAlert(QStringLiteral("Replace Current Session?"),
+                                   replaceConfirmMessage(m_manager.workspaces().size()));
+    QAbstractButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QAbstractButton* replace = alert->addButton(QStringLiteral("Replace && Import"), QMessageBox::DestructiveRole);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, replace](QAbstractButton* button) {
+        if (button != replace) {
+            m_pendingImportData.reset();
+            return;
+        }
+        if (!m_pendingImportData)
+            return;
+        if (m_manager.inspectImportData(*m_pendingImportData).hasHistories) {
+            // The histories question follows once this alert has gone.
+            QTimer::singleShot(0, this, &SettingsSheetView::showImportHistoryAlert);
+            return;
+        }
+        runImport(false, QStringLiteral("."));
+    });
+    m_replaceAlert = alert;
+    alert->open();
+}
+
+void SettingsSheetView::showImportHistoryAlert()
+{
+    if (m_historyAlert || !m_pendingImportData)
+        return;
+    QMessageBox* alert = makeAlert(
+        QStringLiteral("Import Command Histories?"),
+        QStringLiteral("This backup file includes saved command histories. Would you like to restore the histories "
+                       "into each tab, or start with clean shell sessions?"));
+    QAbstractButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QAbstractButton* withHistories = alert->addButton(QStringLiteral("Restore With Histories"), QMessageBox::AcceptRole);
+    QAbstractButton* clean = alert->addButton(QStringLiteral("Restore Clean (Omit Histories)"), QMessageBox::AcceptRole);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, withHistories, clean](QAbstractButton* button) {
+        if (button == withHistories)
+            runImport(true, QStringLiteral(" with shell command histories."));
+        else if (button == clean)
+            runImport(false, QStringLiteral(" with clean shell sessions."));
+        else
+            m_pendingImportData.reset();
+    });
+    m_historyAlert = alert;
+    alert->open();
+}
+
+void SettingsSheetView::showCleanSlateAlert()
+{
+    if (m_cleanSlateAlert)
+        return;
+    QMessageBox* alert = makeAlert(
+        QStringLiteral("Start with Clean Slate?"),
+        QStringLiteral("This will close all open windows and delete all isolated histories, zdot shims, and custom "
+                       "layouts, returning Tarnwick to a fresh install state."));
+    QAbstractButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QAbstractButton* reset = alert->addButton(QStringLiteral("Reset to Clean Slate"), QMessageBox::DestructiveRole);
+    alert->setEscapeButton(cancel);
+    connect(alert, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* button) {
+        if (button != reset)
+            return;
+        m_manager.resetToCleanSlate();
+        setStatusMessage(QStringLiteral("\u2713 Clean slate restored. All windows, histories, and presets reset."));
+    });
+    m_cleanSlateAlert = alert;
+    alert->open();
 }

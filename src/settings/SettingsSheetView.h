@@ -5,9 +5,14 @@
 #include <QDialog>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
+
+#include <optional>
 
 class PreferenceToggle;
+#include <QFileDialog>
 class QLabel;
+#include <QMessageBox>
 class QPushButton;
 class QVBoxLayout;
 
@@ -40,6 +45,18 @@ public:
     QPushButton* wipeButton() const { return m_wipeButton; }
     QLabel* statusLabel() const { return m_statusLabel; }
 
+    // The backup flows, as the Export and Import buttons run them; each ends in the status line.
+    void exportConfig();
+    void importConfig();
+    QString statusMessage() const { return m_statusMessage; }
+    const std::optional<QByteArray>& pendingImportData() const { return m_pendingImportData; }
+    QFileDialog* filePanel() const { return m_filePanel; }
+    QMessageBox* replaceConfirmAlert() const { return m_replaceAlert; }
+    QMessageBox* importHistoryAlert() const { return m_historyAlert; }
+    QMessageBox* cleanSlateAlert() const { return m_cleanSlateAlert; }
+    static QString replaceConfirmMessage(qsizetype windowCount);
+    static QString restoredMessage(qsizetype windowCount, const QString& suffix);
+
     // The size as the sheet shows it: whole points, fraction dropped, e.g. "12pt".
     static QString fontSizeText(double pointSize);
     // The short name on a theme's button.
@@ -59,6 +76,15 @@ private:
     void showFontSize();
     void showTheme();
     void fitHeight();
+    void setStatusMessage(const QString& text);
+    QFileDialog* makeFilePanel(const QString& title);
+    QMessageBox* makeAlert(const QString& title, const QString& message);
+    void writeExport(const QString& path, const QByteArray& bytes);
+    void readImport(const QString& path);
+    void runImport(bool restoreHistories, const QString& suffix);
+    void showReplaceConfirmAlert();
+    void showImportHistoryAlert();
+    void showCleanSlateAlert();
 
     WorkspaceManager& m_manager;
     QMap<Toggle, PreferenceToggle*> m_toggles;
@@ -74,4 +100,10 @@ private:
     QPushButton* m_importButton = nullptr;
     QPushButton* m_wipeButton = nullptr;
     QLabel* m_statusLabel = nullptr;
+    QString m_statusMessage;
+    std::optional<QByteArray> m_pendingImportData;
+    QPointer<QFileDialog> m_filePanel;
+    QPointer<QMessageBox> m_replaceAlert;
+    QPointer<QMessageBox> m_historyAlert;
+    QPointer<QMessageBox> m_cleanSlateAlert;
 };

@@ -6,6 +6,8 @@
 #include "WorkspaceManager.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -42,10 +44,38 @@ class SettingsSheetViewTest : public QObject
     }
     QByteArray settingsText() const { return TestHome::read(settingsPath()); }
 
+    static void choose(QFileDialog* panel, const QString& path)
+    {
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        panel->selectFile(path);
+        QMetaObject::invokeMethod(panel, "accept");
+    }
+    static void press(QMessageBox* alert, const QString& label)
+    {
+        QVERIFY(alert);
+        for (QAbstractButton* button : alert->buttons()) {
+            if (button->text().replace("&&", "&") == label) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no button " + label));
+    }
+    // A backup of the current state, written where the import panel can pick it.
+    QString writtenBackup(bool withHistories, const QString& name = "backup.json")
+    {
+        const auto bytes = manager().exportConfiguration(withHistories);
+        const QString path = m_home->home() + "/" + name;
+        m_home->write(path, *bytes);
+        return path;
+    }
+
 private slots:
     void init()
     {
         m_home = std::make_unique<TestHome>();
+        QDir().mkpath(m_home->home());
         m_terminals = FakeTerminalSessions();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 700);
@@ -227,6 +257,170 @@ private slots:
         QVERIFY(texts.contains("Ctrl+-"));
         QVERIFY(texts.contains("Ctrl+0"));
         QVERIFY(texts.contains("Ctrl+Shift+Z"));
+    }
+
+    void exportProposesANameAndReportsTheChosenOne_data()
+    {
+        QTest::addColumn<bool>("withHistories");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("clean") << false << "Tarnwick_Config.json" << "Tarnwick_Config.json"
+                               << "✓ Configuration exported to Tarnwick_Config.json (clean histories)";
+        QTest::newRow("with histories") << true << "Tarnwick_FullBackup.json" << "Tarnwick_FullBackup.json"
+                                        << "✓ Configuration exported to Tarnwick_FullBackup.json (with command histories)";
+        QTest::newRow("renamed in the panel") << false << "Tarnwick_Config.json" << "mine.json"
+                                              << "✓ Configuration exported to mine.json (clean histories)";
+    }
+    void exportProposesANameAndReportsTheChosenOne()
+    {
+        QFETCH(bool, withHistories);
+        QFETCH(QString, proposed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, status);
+        SettingsSheetView* sheet = openSheet();
+        sheet->includeHistoriesToggle()->checkBox()->setChecked(withHistories);
+        sheet->exportButton()->click();
+        QFileDialog* panel = sheet->filePanel();
+        QVERIFY(panel);
+        QCOMPARE(panel->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(panel->defaultSuffix(), QString("json"));
+        QCOMPARE(panel->windowModality(), Qt::WindowModal);
+        QCOMPARE(QFileInfo(panel->selectedFiles().value(0)).fileName(), proposed);
+        const QString path = m_home->home() + "/" + chosen;
+        choose(panel, path);
+        QCOMPARE(sheet->statusMessage(), status);
+        QVERIFY(sheet->statusLabel()->isVisible());
+        QCOMPARE(QFile(path).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(manager().inspectImportData(TestHome::read(path)).isValid, true);
+        QVERIFY(manager().showSettingsSheet());
+    }
+
+    void cancelledPanelsChangeNothing()
+    {
+        SettingsSheetView* sheet = openSheet();
+        sheet->exportButton()->click();
+        sheet->filePanel()->reject();
+        sheet->importButton()->click();
+        sheet->filePanel()->reject();
+        QVERIFY(sheet->statusMessage().isEmpty());
+        QVERIFY(!sheet->statusLabel()->isVisible());
+        QVERIFY(QDir(m_home->home()).entryList(QDir::Files).isEmpty());
+    }
+
+    void invalidFilesAreRefusedBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text renamed to json") << QByteArray("just some notes\n");
+        QTest::newRow("no savedLayouts") << QByteArray(R"({"appVersion":"1.0.0","confirmCloseTab":true,)"
+                                                       R"("enableSyntaxHighlighting":true,"enableAutosuggestions":true})");
+    }
+    void invalidFilesAreRefusedBeforeAnyQuestion()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = m_home->home() + "/bad.json";
+        m_home->write(path, content);
+        const auto before = manager().workspaces();
+        SettingsSheetView* sheet = openSheet();
+        sheet->importButton()->click();
+        choose(sheet->filePanel(), path);
+        QCOMPARE(sheet->statusMessage(), QString("Error: Invalid Tarnwick configuration file."));
+        QVERIFY(!sheet->replaceConfirmAlert());
+        QVERIFY(!sheet->pendingImportData());
+        QCOMPARE(manager().workspaces(), before);
+    }
+
+    void importAsksWhatItMust_data()
+    {
+        QTest::addColumn<bool>("windowsOpen");
+        QTest::addColumn<bool>("histories");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("no window, no histories: at once") << false << false << QStringList{}
+                                                           << "✓ Restored 2 window(s) and layout(s) with clean shell sessions.";
+        QTest::newRow("no window, histories restored") << false << true << QStringList{"Restore With Histories"}
+                                                        << "✓ Restored 2 window(s) and layout(s) with shell command histories.";
+        QTest::newRow("replace without histories") << true << false << QStringList{"Replace & Import"}
+                                                   << "✓ Restored 2 window(s) and layout(s).";
+        QTest::newRow("replace, then clean") << true << true
+                                             << QStringList{"Replace & Import", "Restore Clean (Omit Histories)"}
+                                             << "✓ Restored 2 window(s) and layout(s) with clean shell sessions.";
+        QTest::newRow("replace cancelled") << true << true << QStringList{"Cancel"} << "";
+        QTest::newRow("histories cancelled") << true << true << QStringList{"Replace & Import", "Cancel"} << "";
+    }
+    void importAsksWhatItMust()
+    {
+        QFETCH(bool, windowsOpen);
+        QFETCH(bool, histories);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, status);
+        manager().createWorkspace("Second");
+        const QList<Workspace> exported = manager().workspaces();
+        m_home->write(exported[0].tabs[0].customHistoryPath, "make\n");
+        const QString path = writtenBackup(histories);
+        if (!windowsOpen)
+            manager().setWorkspaces({});
+        const auto before = manager().workspaces();
+
+        SettingsSheetView* sheet = openSheet();
+        sheet->importButton()->click();
+        choose(sheet->filePanel(), path);
+        for (const QString& answer : answers) {
+            QMessageBox* alert = nullptr;
+            QTRY_VERIFY((alert = sheet->replaceConfirmAlert() ? sheet->replaceConfirmAlert() : sheet->importHistoryAlert()));
+            if (alert == sheet->replaceConfirmAlert())
+                QVERIFY(alert->informativeText().contains(QString("close your %1 active").arg(before.size())));
+            press(alert, answer);
+            QTest::qWait(0);
+        }
+        QVERIFY(!sheet->replaceConfirmAlert() && !sheet->importHistoryAlert());
+        QCOMPARE(sheet->statusMessage(), status);
+        QVERIFY(!sheet->pendingImportData());
+        if (status.isEmpty()) {
+            QCOMPARE(manager().workspaces(), before);
+            return;
+        }
+        QCOMPARE(manager().workspaces().size(), 2);
+        QVERIFY(manager().workspaces()[0].id != exported[0].id);
+        const QString restored = TestHome::read(manager().workspaces()[0].tabs[0].customHistoryPath);
+        QCOMPARE(restored, status.contains("histories.") ? QString("make\n") : QString());
+    }
+
+    void wipeAsksThenResetsAndKeepsTheSheet()
+    {
+        manager().createWorkspace("Second");
+        manager().saveCurrentLayout("Desk");
+        manager().setConfirmCloseTab(false);
+        SettingsSheetView* sheet = openSheet();
+        QVERIFY(sheet->wipeButton()->toolTip().contains("brand-new install state"));
+        QVERIFY(sheet->exportButton()->toolTip().isEmpty());
+        sheet->wipeButton()->click();
+        press(sheet->cleanSlateAlert(), "Cancel");
+        QCOMPARE(manager().workspaces().size(), 2);
+        sheet->wipeButton()->click();
+        press(sheet->cleanSlateAlert(), "Reset to Clean Slate");
+        QCOMPARE(manager().workspaces().size(), 1);
+        QCOMPARE(manager().workspaces()[0].name, QString("Workspace 1"));
+        QVERIFY(manager().savedLayouts().isEmpty());
+        QVERIFY(!manager().confirmCloseTab());
+        QCOMPARE(sheet->statusMessage(),
+                 QString("✓ Clean slate restored. All windows, histories, and presets reset."));
+        QVERIFY(manager().showSettingsSheet());
+    }
+
+    void eachPresentationStartsClean()
+    {
+        SettingsSheetView* sheet = openSheet();
+        sheet->includeHistoriesToggle()->checkBox()->setChecked(true);
+        sheet->exportButton()->click();
+        choose(sheet->filePanel(), m_home->home() + "/one.json");
+        QVERIFY(!sheet->statusMessage().isEmpty());
+        sheet->doneButton()->click();
+        QTest::qWait(0);
+        sheet = openSheet();
+        QVERIFY(sheet->statusMessage().isEmpty());
+        QVERIFY(!sheet->statusLabel()->isVisible());
+        QVERIFY(!sheet->includeHistoriesToggle()->isChecked());
     }
 };
 
