@@ -7,6 +7,7 @@
 #include "KeyBindings.h"
 #include "MenuCommands.h"
 #include "PaletteColors.h"
+#include "PriorSessionModalView.h"
 #include "SettingsSheetPresenter.h"
 #include "WindowFrameView.h"
 #include "WindowShadow.h"
@@ -43,6 +44,7 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     });
     m_closeConfirmations = new CloseConfirmationPresenter(*m_manager, this);
     new SettingsSheetPresenter(*m_manager, this);
+    new PriorSessionModalView(*m_manager, this);
     connectManager();
     installShortcuts();
     relayout();
