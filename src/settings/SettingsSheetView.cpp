@@ -522,6 +522,8 @@ void SettingsSheetView::showReplaceConfirmAlert()
     QAbstractButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* replace = alert->addButton(QStringLiteral("Replace && Import"), QMessageBox::DestructiveRole);
     alert->setEscapeButton(cancel);
+    // Return must not replace a session by accident: the destructive choice takes a click.
+    alert->setDefaultButton(static_cast<QPushButton*>(cancel));
     connect(alert, &QMessageBox::buttonClicked, this, [this, replace](QAbstractButton* button) {
         if (button != replace) {
             m_pendingImportData.reset();
@@ -575,6 +577,7 @@ void SettingsSheetView::showCleanSlateAlert()
     QAbstractButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* reset = alert->addButton(QStringLiteral("Reset to Clean Slate"), QMessageBox::DestructiveRole);
     alert->setEscapeButton(cancel);
+    alert->setDefaultButton(static_cast<QPushButton*>(cancel));
     connect(alert, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* button) {
         if (button != reset)
             return;

@@ -368,8 +368,10 @@ private slots:
         for (const QString& answer : answers) {
             QMessageBox* alert = nullptr;
             QTRY_VERIFY((alert = sheet->replaceConfirmAlert() ? sheet->replaceConfirmAlert() : sheet->importHistoryAlert()));
-            if (alert == sheet->replaceConfirmAlert())
+            if (alert == sheet->replaceConfirmAlert()) {
                 QVERIFY(alert->informativeText().contains(QString("close your %1 active").arg(before.size())));
+                QCOMPARE(alert->defaultButton()->text(), QString("Cancel"));
+            }
             press(alert, answer);
             QTest::qWait(0);
         }
@@ -395,6 +397,8 @@ private slots:
         QVERIFY(sheet->wipeButton()->toolTip().contains("brand-new install state"));
         QVERIFY(sheet->exportButton()->toolTip().isEmpty());
         sheet->wipeButton()->click();
+        // Return does not wipe: the default answer is the harmless one.
+        QCOMPARE(sheet->cleanSlateAlert()->defaultButton()->text(), QString("Cancel"));
         press(sheet->cleanSlateAlert(), "Cancel");
         QCOMPARE(manager().workspaces().size(), 2);
         sheet->wipeButton()->click();
