@@ -4,7 +4,9 @@
 #include "CanvasFontHUDView.h"
 #include "CanvasGeometry.h"
 #include "CloseConfirmationPresenter.h"
+#include "HelpGuidePresenter.h"
 #include "KeyBindings.h"
+#include "LayoutSheetPresenter.h"
 #include "MenuCommands.h"
 #include "PaletteColors.h"
 #include "PriorSessionModalView.h"
@@ -43,6 +45,8 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
         m_manager->setShowSettingsSheet(true);
     });
     m_closeConfirmations = new CloseConfirmationPresenter(*m_manager, this);
+    new LayoutSheetPresenter(*m_manager, this);
+    new HelpGuidePresenter(*m_manager, this);
     new SettingsSheetPresenter(*m_manager, this);
     new PriorSessionModalView(*m_manager, this);
     connectManager();

@@ -1,6 +1,8 @@
 #include "BottomDockView.h"
 
-#include "DockStyle.h"
+#include "ChromeFonts.h"
+#include "PaletteColors.h"
+#include "PlainText.h"
 #include "DockWorkspacePillView.h"
 #include "KeyBindings.h"
 #include "NamedColors.h"
@@ -38,7 +40,7 @@ QString buttonStyle(const ButtonLook& look)
 {
     return QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
                           " padding: 4px %4px; }")
-        .arg(DockStyle::css(look.text), DockStyle::css(look.fill), DockStyle::css(look.stroke))
+        .arg(toCss(look.text), toCss(look.fill), toCss(look.stroke))
         .arg(look.horizontalPadding);
 }
 
@@ -84,14 +86,14 @@ BottomDockView::BottomDockView(WorkspaceManager& manager, QWidget* parent) : QWi
     layout->addLayout(buttons);
 
     using namespace NamedColors;
-    m_newWorkspace->setFont(DockStyle::monospaced(13, QFont::Bold));
+    m_newWorkspace->setFont(ChromeFonts::monospaced(13, QFont::Bold));
     m_newWorkspace->setStyleSheet(buttonStyle({green, green.withOpacity(0.12), green.withOpacity(0.4), 10}));
-    m_newWorkspace->setToolTip(DockStyle::tooltip(QStringLiteral("Spawn a new Workspace window")));
+    m_newWorkspace->setToolTip(PlainText::tooltip(QStringLiteral("Spawn a new Workspace window")));
     m_preferences->setStyleSheet(
         buttonStyle({gray.withOpacity(0.85), white.withOpacity(0.08), white.withOpacity(0.18), 7}));
-    m_preferences->setToolTip(DockStyle::tooltip(
+    m_preferences->setToolTip(PlainText::tooltip(
         QStringLiteral("Preferences & Settings (%1)").arg(KeyBindings::displayText(KeyBindings::Action::Preferences))));
-    m_fit->setToolTip(DockStyle::tooltip(QStringLiteral("Fit windows inside current canvas without overflowing")));
+    m_fit->setToolTip(PlainText::tooltip(QStringLiteral("Fit windows inside current canvas without overflowing")));
     m_tile->installEventFilter(this);
 
     connect(m_tile, &QPushButton::clicked, this, [this] {
@@ -140,7 +142,7 @@ QPushButton* BottomDockView::makeButton(const QString& text)
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFont(DockStyle::monospaced(12, QFont::DemiBold));
+    button->setFont(ChromeFonts::monospaced(12, QFont::DemiBold));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
@@ -159,7 +161,7 @@ void BottomDockView::buildPad()
     column->addWidget(m_pad);
     column->addWidget(m_bridge);
     auto* shadow = new QGraphicsDropShadowEffect(m_padOverlay);
-    shadow->setColor(DockStyle::color(NamedColors::black, 0.9));
+    shadow->setColor(toQColor(NamedColors::black.withOpacity(0.9)));
     shadow->setBlurRadius(10);
     shadow->setOffset(0, -4);
     m_padOverlay->setGraphicsEffect(shadow);
@@ -226,7 +228,7 @@ void BottomDockView::updateButtons()
     m_tile->setFixedWidth(tiled ? tiledTileButtonWidth : untiledTileButtonWidth);
     m_tile->setStyleSheet(tiled ? buttonStyle({white, cyan.withOpacity(0.35), cyan.withOpacity(0.9), 6})
                                 : buttonStyle({cyan, cyan.withOpacity(0.12), cyan.withOpacity(0.4), 6}));
-    m_tile->setToolTip(DockStyle::tooltip(tiled ? QStringLiteral("Click to undo tiling and restore previous layout")
+    m_tile->setToolTip(PlainText::tooltip(tiled ? QStringLiteral("Click to undo tiling and restore previous layout")
                                                 : QStringLiteral("Hover to choose Grid, Horizontal, Vertical, or + Save Layout")));
     const bool fitted = m_manager.isFitted();
     m_fit->setText(fitted ? QStringLiteral("[ \u22A1 Fit (Undo) ]") : QStringLiteral("[ \u22A1 Fit ]"));
@@ -319,8 +321,8 @@ void BottomDockView::paintEvent(QPaintEvent*)
 {
     const ThemePalette palette = m_manager.activeTheme().palette();
     QPainter painter(this);
-    painter.fillRect(rect(), DockStyle::color(palette.dockBackground));
-    painter.fillRect(QRect(0, 0, width(), 1), DockStyle::color(palette.dockTopBorder));
+    painter.fillRect(rect(), toQColor(palette.dockBackground));
+    painter.fillRect(QRect(0, 0, width(), 1), toQColor(palette.dockTopBorder));
 }
 
 void BottomDockView::resizeEvent(QResizeEvent*)

@@ -1,6 +1,8 @@
 #include "DockWorkspacePillView.h"
 
-#include "DockStyle.h"
+#include "ChromeFonts.h"
+#include "PaletteColors.h"
+#include "PlainText.h"
 #include "NamedColors.h"
 #include "UuidText.h"
 #include "WorkspaceManager.h"
@@ -29,12 +31,12 @@ const QString minimizedMark = QStringLiteral("\u25BE");
 
 QFont titleFont(bool focused)
 {
-    return DockStyle::monospaced(12, focused ? QFont::Bold : QFont::Medium);
+    return ChromeFonts::monospaced(12, focused ? QFont::Bold : QFont::Medium);
 }
 
 QFont markFont()
 {
-    return DockStyle::proportional(10);
+    return ChromeFonts::proportional(10);
 }
 
 bool isBlankCharacter(QChar c)
@@ -55,11 +57,11 @@ DockWorkspacePillView::DockWorkspacePillView(WorkspaceManager& manager, QWidget*
     m_nameField = new QLineEdit(this);
     m_nameField->setFrame(false);
     m_nameField->setPlaceholderText(QStringLiteral("Name"));
-    m_nameField->setFont(DockStyle::monospaced(12, QFont::Bold));
+    m_nameField->setFont(ChromeFonts::monospaced(12, QFont::Bold));
     m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border-radius: 3px; padding: 2px 4px;"
                                               " color: %2; }")
-                                   .arg(DockStyle::css(NamedColors::white.withOpacity(0.12)),
-                                        DockStyle::css(NamedColors::white)));
+                                   .arg(toCss(NamedColors::white.withOpacity(0.12)),
+                                        toCss(NamedColors::white)));
     m_nameField->hide();
     m_nameField->installEventFilter(this);
     connect(m_nameField, &QLineEdit::returnPressed, this, &DockWorkspacePillView::commitRename);
@@ -84,21 +86,21 @@ DockWorkspacePillView::Look DockWorkspacePillView::lookFor(const State& state, c
     using namespace NamedColors;
     Look look;
     if (state.targeted)
-        look = {DockStyle::color(palette.accentCyan, 0.32), DockStyle::color(palette.accentCyan), 1.5, {}};
+        look = {toQColor(palette.accentCyan.withOpacity(0.32)), toQColor(palette.accentCyan), 1.5, {}};
     else if (state.focused)
-        look = {DockStyle::color(palette.dockFocusedPillBg), DockStyle::color(palette.dockFocusedPillBorder), 1.5, {}};
+        look = {toQColor(palette.dockFocusedPillBg), toQColor(palette.dockFocusedPillBorder), 1.5, {}};
     else if (state.minimized)
-        look = {DockStyle::color(yellow, 0.08), DockStyle::color(yellow, 0.3), 1, {}};
+        look = {toQColor(yellow.withOpacity(0.08)), toQColor(yellow.withOpacity(0.3)), 1, {}};
     else if (state.hovered)
-        look = {DockStyle::color(white, 0.1), DockStyle::color(white, 0.25), 1, {}};
+        look = {toQColor(white.withOpacity(0.1)), toQColor(white.withOpacity(0.25)), 1, {}};
     else
-        look = {DockStyle::color(palette.dockInactivePillBg), DockStyle::color(white, 0.1), 1, {}};
+        look = {toQColor(palette.dockInactivePillBg), toQColor(white.withOpacity(0.1)), 1, {}};
     if (state.minimized)
-        look.title = DockStyle::color(yellow, 0.85);
+        look.title = toQColor(yellow.withOpacity(0.85));
     else if (state.focused)
-        look.title = DockStyle::color(green);
+        look.title = toQColor(green);
     else
-        look.title = DockStyle::color(white, 0.85);
+        look.title = toQColor(white.withOpacity(0.85));
     return look;
 }
 
@@ -187,14 +189,14 @@ void DockWorkspacePillView::paintEvent(QPaintEvent*)
     if (m_targeted) {
         // The drop marker stands in the gap before the pill: the dragged window lands here.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(DockStyle::color(NamedColors::cyan));
+        painter.setBrush(toQColor(NamedColors::cyan));
         painter.drawRoundedRect(QRectF(leadingGap - 4 - 1.5, 0, 3, height()), 1.5, 1.5);
     }
 
     const QRect titleArea = titleRect();
     if (m_focused) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(DockStyle::color(NamedColors::green));
+        painter.setBrush(toQColor(NamedColors::green));
         painter.drawEllipse(QRectF(titleArea.left() - itemSpacing - dotSize, height() / 2.0 - dotSize / 2.0,
                                    dotSize, dotSize));
     }
@@ -205,7 +207,7 @@ void DockWorkspacePillView::paintEvent(QPaintEvent*)
     }
     if (m_workspace.isMinimized) {
         painter.setFont(markFont());
-        painter.setPen(DockStyle::color(NamedColors::yellow, 0.7));
+        painter.setPen(toQColor(NamedColors::yellow.withOpacity(0.7)));
         const QRect markArea(titleArea.right() + 1 + itemSpacing, 0, width(), height());
         painter.drawText(markArea, Qt::AlignLeft | Qt::AlignVCenter, minimizedMark);
     }
@@ -224,15 +226,15 @@ QPixmap DockWorkspacePillView::dragPreview() const
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DockStyle::color(NamedColors::cyan), 1.5));
-    painter.setBrush(DockStyle::color(ThemeColor::grey(0.15)));
+    painter.setPen(QPen(toQColor(NamedColors::cyan), 1.5));
+    painter.setBrush(toQColor(ThemeColor::grey(0.15)));
     painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.75, 0.75, -0.75, -0.75), cornerRadius,
                             cornerRadius);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(DockStyle::color(NamedColors::green));
+    painter.setBrush(toQColor(NamedColors::green));
     painter.drawEllipse(QRectF(horizontalPadding, size.height() / 2.0 - dotSize / 2.0, dotSize, dotSize));
     painter.setFont(font);
-    painter.setPen(DockStyle::color(NamedColors::white));
+    painter.setPen(toQColor(NamedColors::white));
     painter.drawText(QRect(horizontalPadding + dotSize + itemSpacing, 0, size.width(), size.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     return pixmap;

@@ -1,6 +1,8 @@
 #include "PresetIconButton.h"
 
-#include "DockStyle.h"
+#include "ChromeFonts.h"
+#include "PaletteColors.h"
+#include "PlainText.h"
 #include "NamedColors.h"
 
 #include <QPainter>
@@ -31,7 +33,7 @@ void paintBlocks(QPainter& painter, const QPointF& centre, int columns, int rows
 PresetIconButton::PresetIconButton(Icon icon, const QString& helpText, QWidget* parent)
     : QAbstractButton(parent), m_icon(icon)
 {
-    setToolTip(DockStyle::tooltip(helpText));
+    setToolTip(PlainText::tooltip(helpText));
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setMinimumSize(30, 28);
@@ -58,11 +60,11 @@ void PresetIconButton::paintEvent(QPaintEvent*)
     QColor fill;
     QColor border;
     if (m_hovered) {
-        fill = DockStyle::color(tint, 0.28);
-        border = DockStyle::color(tint);
+        fill = toQColor(tint.withOpacity(0.28));
+        border = toQColor(tint);
     } else {
-        fill = isGreen() ? DockStyle::color(green, 0.12) : DockStyle::color(white, 0.08);
-        border = isGreen() ? DockStyle::color(green, 0.4) : DockStyle::color(white, 0.12);
+        fill = isGreen() ? toQColor(green.withOpacity(0.12)) : toQColor(white.withOpacity(0.08));
+        border = isGreen() ? toQColor(green.withOpacity(0.4)) : toQColor(white.withOpacity(0.12));
     }
     const double borderWidth = m_hovered ? 1.5 : 1;
     QPainter painter(this);
@@ -84,7 +86,7 @@ void PresetIconButton::paintEvent(QPaintEvent*)
 void PresetIconButton::paintIcon(QPainter& painter, const QPointF& centre) const
 {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(DockStyle::color(NamedColors::cyan));
+    painter.setBrush(toQColor(NamedColors::cyan));
     switch (m_icon) {
     case Icon::grid:
         paintBlocks(painter, centre, 2, 2, QSizeF(7, 5));
@@ -96,8 +98,8 @@ void PresetIconButton::paintIcon(QPainter& painter, const QPointF& centre) const
         paintBlocks(painter, centre, 3, 1, QSizeF(3, 14));
         break;
     case Icon::plus:
-        painter.setFont(DockStyle::monospaced(16, QFont::Bold));
-        painter.setPen(DockStyle::color(NamedColors::green));
+        painter.setFont(ChromeFonts::monospaced(16, QFont::Bold));
+        painter.setPen(toQColor(NamedColors::green));
         painter.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("+"));
         break;
     }

@@ -1,6 +1,8 @@
 #include "SavedLayoutRowButton.h"
 
-#include "DockStyle.h"
+#include "ChromeFonts.h"
+#include "PaletteColors.h"
+#include "PlainText.h"
 #include "NamedColors.h"
 
 #include <QMouseEvent>
@@ -24,11 +26,11 @@ SavedLayoutRowButton::SavedLayoutRowButton(QWidget* parent) : QWidget(parent)
     using namespace NamedColors;
     m_rename = makeSmallButton(QStringLiteral("\u270E"),
                                QStringLiteral("color: %1; background: %2; font-size: 8px;")
-                                   .arg(DockStyle::css(gray.withOpacity(0.85)), DockStyle::css(white.withOpacity(0.12))),
+                                   .arg(toCss(gray.withOpacity(0.85)), toCss(white.withOpacity(0.12))),
                                QStringLiteral("Rename layout"));
     m_delete = makeSmallButton(QStringLiteral("\u00D7"),
                                QStringLiteral("color: %1; background: %2; font-size: 9px; font-weight: bold;")
-                                   .arg(DockStyle::css(red.withOpacity(0.85)), DockStyle::css(red.withOpacity(0.2))),
+                                   .arg(toCss(red.withOpacity(0.85)), toCss(red.withOpacity(0.2))),
                                QStringLiteral("Delete layout"));
     connect(m_rename, &QPushButton::clicked, this, &SavedLayoutRowButton::renameClicked);
     connect(m_delete, &QPushButton::clicked, this, &SavedLayoutRowButton::deleteClicked);
@@ -40,8 +42,8 @@ QPushButton* SavedLayoutRowButton::makeSmallButton(const QString& text, const QS
     auto* button = new QPushButton(text, this);
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(DockStyle::tooltip(tooltip));
-    button->setFont(DockStyle::proportional(8));
+    button->setToolTip(PlainText::tooltip(tooltip));
+    button->setFont(ChromeFonts::proportional(8));
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 2px; padding: 1px 3px; %1 }")
                               .arg(style));
     button->hide();  // shown only while the pointer is over the row
@@ -50,7 +52,7 @@ QPushButton* SavedLayoutRowButton::makeSmallButton(const QString& text, const QS
 
 QFont SavedLayoutRowButton::nameFont() const
 {
-    return DockStyle::monospaced(9, m_hovered ? QFont::Bold : QFont::Medium);
+    return ChromeFonts::monospaced(9, m_hovered ? QFont::Bold : QFont::Medium);
 }
 
 void SavedLayoutRowButton::setSavedLayout(const SavedLayout& layout)
@@ -61,7 +63,7 @@ void SavedLayoutRowButton::setSavedLayout(const SavedLayout& layout)
 
 QSize SavedLayoutRowButton::sizeHint() const
 {
-    const int nameHeight = QFontMetrics(DockStyle::monospaced(9, QFont::Bold)).height();
+    const int nameHeight = QFontMetrics(ChromeFonts::monospaced(9, QFont::Bold)).height();
     const int buttonHeight = std::max(m_rename->sizeHint().height(), m_delete->sizeHint().height());
     return QSize(60, std::max(nameHeight, buttonHeight) + 2 * verticalPadding);
 }
@@ -142,11 +144,11 @@ void SavedLayoutRowButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(m_hovered ? QPen(DockStyle::color(green, 0.6), 1) : QPen(Qt::NoPen));
-    painter.setBrush(DockStyle::color(green, m_hovered ? 0.18 : 0.06));
+    painter.setPen(m_hovered ? QPen(toQColor(green.withOpacity(0.6)), 1) : QPen(Qt::NoPen));
+    painter.setBrush(toQColor(green.withOpacity(m_hovered ? 0.18 : 0.06)));
     painter.drawRoundedRect(area, cornerRadius, cornerRadius);
 
     painter.setFont(nameFont());
-    painter.setPen(m_hovered ? DockStyle::color(white) : DockStyle::color(green, 0.9));
+    painter.setPen(m_hovered ? toQColor(white) : toQColor(green.withOpacity(0.9)));
     painter.drawText(applyArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName());
 }

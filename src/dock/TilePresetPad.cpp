@@ -1,6 +1,8 @@
 #include "TilePresetPad.h"
 
-#include "DockStyle.h"
+#include "ChromeFonts.h"
+#include "PaletteColors.h"
+#include "PlainText.h"
 #include "NamedColors.h"
 #include "PresetIconButton.h"
 #include "SavedLayoutRowButton.h"
@@ -51,7 +53,7 @@ TilePresetPad::TilePresetPad(WorkspaceManager& manager, QWidget* parent) : QWidg
     }
     m_divider = new QFrame(this);
     m_divider->setFixedHeight(1);
-    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(DockStyle::css(NamedColors::white.withOpacity(0.12))));
+    m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(toCss(NamedColors::white.withOpacity(0.12))));
     m_layout->addWidget(m_divider);
 
     connect(&m_manager, &WorkspaceManager::savedLayoutsChanged, this, &TilePresetPad::syncRows);
@@ -156,7 +158,7 @@ void TilePresetPad::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(DockStyle::color(NamedColors::cyan, 0.65), 1));
-    painter.setBrush(DockStyle::color(ThemeColor::grey(0.11)));
+    painter.setPen(QPen(toQColor(NamedColors::cyan.withOpacity(0.65)), 1));
+    painter.setBrush(toQColor(ThemeColor::grey(0.11)));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 }

@@ -9,3 +9,11 @@ QFont ChromeFonts::monospaced(int pixelSize, QFont::Weight weight)
     font.setWeight(weight);
     return font;
 }
+
+QFont ChromeFonts::proportional(int pixelSize, QFont::Weight weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}

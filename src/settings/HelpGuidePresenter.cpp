@@ -1,0 +1,32 @@
+#include "HelpGuidePresenter.h"
+
+#include "HelpGuideSheetView.h"
+
+HelpGuidePresenter::HelpGuidePresenter(WorkspaceManager& manager, QWidget* window)
+    : QObject(window), m_manager(manager), m_window(window)
+{
+    connect(&manager, &WorkspaceManager::showHelpSheetChanged, this, &HelpGuidePresenter::syncGuide);
+    syncGuide();
+}
+
+void HelpGuidePresenter::syncGuide()
+{
+    if (!m_manager.showHelpSheet()) {
+        // Forgotten first, so its closing leaves the lowered flag alone.
+        if (HelpGuideSheetView* guide = std::exchange(m_guide, nullptr))
+            guide->reject();
+        return;
+    }
+    if (m_guide)
+        return;
+    auto* guide = new HelpGuideSheetView(m_manager.storageDirectory(), m_window);
+    guide->setAttribute(Qt::WA_DeleteOnClose);
+    connect(guide, &QDialog::finished, this, [this, guide] {
+        if (m_guide != guide)
+            return;
+        m_guide = nullptr;
+        m_manager.setShowHelpSheet(false);
+    });
+    m_guide = guide;
+    guide->open();
+}
