@@ -5,6 +5,7 @@
 #include "PreferencesStyle.h"
 #include "AppPaths.h"
 #include "SafeFile.h"
+#include "SheetLook.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -83,10 +84,7 @@ SettingsSheetView::SettingsSheetView(WorkspaceManager& manager, QWidget* parent)
     setWindowTitle(QStringLiteral("Tarnwick Preferences"));
     setObjectName(QStringLiteral("settingsSheet"));
     setFixedWidth(sheetWidth);
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Style::color(ThemeColor::grey(0.1)));
-    setPalette(background);
+    SheetLook::setBackground(this, 0.1);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 20, 20, 20);
@@ -327,9 +325,7 @@ QWidget* SettingsSheetView::buildFooter()
     row->addStretch(1);
     m_doneButton = new QPushButton(QStringLiteral("Done"), footer);
     m_doneButton->setDefault(true);
-    m_doneButton->setStyleSheet(QStringLiteral("QPushButton { color: black; background: %1; border: 1px solid %2;"
-                                               " border-radius: 5px; padding: 4px 14px; font-weight: bold; }")
-                                    .arg(Style::css(Colors::green), Style::css(Colors::green, 0.6)));
+    SheetLook::tint(m_doneButton, Colors::green);
     connect(m_doneButton, &QPushButton::clicked, this, &QDialog::accept);
     row->addWidget(m_doneButton);
     return footer;
