@@ -9,6 +9,8 @@
 #include "LayoutSheetPresenter.h"
 #include "MenuCommands.h"
 #include "PaletteColors.h"
+#include "PriorSessionModalView.h"
+#include "SettingsSheetPresenter.h"
 #include "WindowFrameView.h"
 #include "WindowShadow.h"
 
@@ -45,6 +47,8 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     m_closeConfirmations = new CloseConfirmationPresenter(*m_manager, this);
     new LayoutSheetPresenter(*m_manager, this);
     new HelpGuidePresenter(*m_manager, this);
+    new SettingsSheetPresenter(*m_manager, this);
+    new PriorSessionModalView(*m_manager, this);
     connectManager();
     installShortcuts();
     relayout();

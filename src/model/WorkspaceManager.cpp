@@ -4,15 +4,18 @@
 #include "CanvasFit.h"
 #include "FrameLimits.h"
 #include "HistoryFiles.h"
+#include "PrivateFolderWipe.h"
 #include "RecordJson.h"
 #include "SafeFile.h"
 #include "TileLayouts.h"
+#include "UuidText.h"
 #include "WindowSnapping.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +26,8 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
     : QObject(parent), m_terminals(terminals), m_pollIntervalMs(options.pollIntervalMs)
 {
     const bool defaultStorage = options.storageDirectory.isEmpty();
+    m_userDefaults = options.userDefaults;
+    m_usesDefaultStorage = defaultStorage;
     m_storageDirectory = defaultStorage ? AppPaths::defaultStorageDirectory()
                                         : QDir::cleanPath(options.storageDirectory);
     QDir().mkpath(m_storageDirectory);
@@ -1003,6 +1008,209 @@ bool WorkspaceManager::isWorkspaceRunning(const Workspace& workspace) const
 {
     return std::any_of(workspace.tabs.cbegin(), workspace.tabs.cend(),
                        [&](const TabItem& tab) { return m_runningTabIds.contains(tab.id); });
+}
+
+// ---- Backup and starting over ----------------------------------------------------------------
+
+namespace {
+
+// The text of a history file, or none when it cannot be read, is empty or is not UTF-8.
+std::optional<QString> readHistoryText(const QString& path)
+{
+    const SafeFile::ReadResult file = SafeFile::read(path);
+    if (file.status != SafeFile::ReadStatus::Read || file.bytes.isEmpty())
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(file.bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+void createPrivateFolder(const QString& path)
+{
+    const QString cleaned = QDir::cleanPath(path);
+    if (cleaned.isEmpty() || QFileInfo::exists(cleaned))
+        return;
+    createPrivateFolder(QFileInfo(cleaned).path());
+    QDir().mkdir(cleaned, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+std::optional<QByteArray> WorkspaceManager::exportConfiguration(bool includeHistories) const
+{
+    AppExportData data;
+    data.appVersion = currentAppVersion;
+    QMap<QString, QString> histories;
+    QList<Workspace> exported;
+    for (const Workspace& workspace : m_workspaces) {
+        QList<TabItem> tabs;
+        for (const TabItem& tab : workspace.tabs) {
+            if (includeHistories) {
+                if (const auto text = readHistoryText(tab.customHistoryPath))
+                    histories.insert(UuidText::canonical(tab.id), *text);
+            }
+            tabs.append(TabItem(tab.id, tab.title, tab.workingDirectory, AppPaths::defaultHistoryPath(tab.id)));
+        }
+        // The constructor gives a window without tabs its default tab and an active tab id.
+        Workspace copy(workspace.id, workspace.name, workspace.x, workspace.y, workspace.width, workspace.height,
+                       workspace.isMinimized, workspace.isMaximized, tabs, workspace.activeTabId);
+        if (!copy.activeTabId)
+            copy.activeTabId = copy.tabs.first().id;
+        exported.append(copy);
+    }
+    data.workspaces = exported;
+    data.savedLayouts = m_savedLayouts;
+    data.confirmCloseTab = m_confirmCloseTab;
+    data.enableSyntaxHighlighting = m_enableSyntaxHighlighting;
+    data.enableAutosuggestions = m_enableAutosuggestions;
+    data.inheritTabHistory = m_inheritTabHistory;
+    data.terminalFontSize = m_terminalFontSize;
+    if (includeHistories)
+        data.tabHistories = histories;
+    try {
+        return data.encode();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+WorkspaceManager::ImportInspection WorkspaceManager::inspectImportData(const QByteArray& data) const
+{
+    const auto document = AppExportData::decode(data);
+    if (!document)
+        return {};
+    return {document->tabHistories && !document->tabHistories->isEmpty(), true};
+}
+
+QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories)
+{
+    const bool writeHistories = restoreHistories && data.tabHistories && !data.tabHistories->isEmpty();
+    QList<Workspace> rebuilt;
+    for (const Workspace& imported : *data.workspaces) {
+        QList<TabItem> tabs;
+        for (const TabItem& tab : imported.tabs) {
+            const QUuid id = QUuid::createUuid();
+            // The history path is built from the new id alone; the document names no file.
+            const QString historyPath = AppPaths::defaultHistoryPath(id);
+            tabs.append(TabItem(id, tab.title, tab.workingDirectory, historyPath));
+            const QString key = UuidText::canonical(tab.id);
+            if (writeHistories && data.tabHistories->contains(key)) {
+                createPrivateFolder(AppPaths::historyDirectory());
+                SafeFile::writeAtomically(historyPath, data.tabHistories->value(key).toUtf8(), 0600);
+            }
+        }
+        const QRectF frame = FrameLimits::frame(QRectF(imported.x, imported.y, imported.width, imported.height));
+        Workspace workspace(QUuid::createUuid(), imported.name, frame.x(), frame.y(), frame.width(), frame.height(),
+                            imported.isMinimized, imported.isMaximized, tabs);
+        workspace.activeTabId = workspace.tabs.first().id;
+        rebuilt.append(workspace);
+    }
+    return rebuilt;
+}
+
+bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreHistories)
+{
+    const auto document = AppExportData::decode(data);
+    if (!document)
+        return false;
+    if (document->workspaces && !document->workspaces->isEmpty()) {
+        for (const Workspace& workspace : m_workspaces) {
+            for (const TabItem& tab : workspace.tabs)
+                m_terminals.removeTerminal(tab.id, false, std::nullopt);
+        }
+        const QList<Workspace> rebuilt = rebuildImportedWorkspaces(*document, restoreHistories);
+        setWorkspaces(rebuilt);
+        setFocusedWorkspaceId(rebuilt.first().id);
+        saveState();
+    }
+    setSavedLayouts(document->savedLayouts);
+    setConfirmCloseTab(document->confirmCloseTab);
+    setEnableSyntaxHighlighting(document->enableSyntaxHighlighting);
+    setEnableAutosuggestions(document->enableAutosuggestions);
+    setInheritTabHistory(document->inheritTabHistory.value_or(true));
+    if (document->terminalFontSize && *document->terminalFontSize >= minimumTerminalFontSize) {
+        // The same ceiling as a size read from settings.json.
+        const double size = std::min(*document->terminalFontSize, largestLoadedFontSize);
+        setTerminalFontSize(size);
+        m_terminals.updateFontSize(size);
+    }
+    saveLayouts();
+    saveSettings();
+    return true;
+}
+
+void WorkspaceManager::resetToCleanSlate()
+{
+    for (const Workspace& workspace : m_workspaces) {
+        for (const TabItem& tab : workspace.tabs)
+            m_terminals.removeTerminal(tab.id, true, historyPathForRemoval(tab));
+    }
+    PrivateFolderWipe::removeFolder(AppPaths::historyDirectory());
+    PrivateFolderWipe::removeFolder(AppPaths::startupDirectory());
+    setWorkspaces({});
+    createWorkspace(QStringLiteral("Workspace 1"));
+    setSavedLayouts({});
+    saveLayouts();
+    setIsTiled(false);
+    setIsFitted(false);
+    saveState();
+}
+
+void WorkspaceManager::storeAnsweredVersion()
+{
+    if (m_userDefaults) {
+        m_userDefaults->setValue(lastPromptedVersionKey, currentAppVersion);
+        m_userDefaults->sync();
+    } else if (m_usesDefaultStorage) {
+        QSettings userDefaults(QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+        userDefaults.setValue(lastPromptedVersionKey, currentAppVersion);
+        userDefaults.sync();
+    }
+}
+
+void WorkspaceManager::answerPriorDataPrompt(bool startFresh)
+{
+    storeAnsweredVersion();
+    if (startFresh)
+        resetToCleanSlate();
+    setShowPriorDataPrompt(false);
+}
+
+void WorkspaceManager::resolvePriorDataPrompt(PriorDataAction action)
+{
+    switch (action) {
+    case PriorDataAction::resume:
+        answerPriorDataPrompt(false);
+        break;
+    case PriorDataAction::startFresh:
+        answerPriorDataPrompt(true);
+        break;
+    case PriorDataAction::backupAndStartFresh:
+        emit priorSessionBackupRequested();
+        break;
+    }
+}
+
+bool WorkspaceManager::completePriorSessionBackup(const QString& path, QString* errorMessage)
+{
+    const auto bytes = exportConfiguration(true);
+    QString error = QStringLiteral("the backup could not be encoded");
+    // Without a backup on disk nothing is wiped: the prompt stays and can be answered again.
+    if (!bytes || !SafeFile::writeAtomically(path, *bytes, 0600, &error)) {
+        reportStorageProblem(QStringLiteral("Could not write the backup %1 (%2).").arg(path, error));
+        if (errorMessage)
+            *errorMessage = error;
+        return false;
+    }
+    answerPriorDataPrompt(true);
+    return true;
+}
+
+QString WorkspaceManager::priorSessionBackupFileName(const QDate& date)
+{
+    return QStringLiteral("Tarnwick_Backup_") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
 }
 
 // ---- Files ----------------------------------------------------------------------------------

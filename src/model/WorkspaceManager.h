@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppExportData.h"
 #include "AppSettings.h"
 #include "ClosedItemRecord.h"
 #include "SavedLayout.h"
@@ -8,6 +9,7 @@
 #include "Workspace.h"
 #include "WorkspaceTheme.h"
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -34,6 +36,15 @@ class WorkspaceManager : public QObject
 
 public:
     using AppSettings = ::AppSettings;
+    using AppExportData = ::AppExportData;
+
+    // What a candidate backup holds, asked before any question is put to the user.
+    struct ImportInspection
+    {
+        bool hasHistories = false;
+        bool isValid = false;
+        bool operator==(const ImportInspection&) const = default;
+    };
 
     enum class PriorDataAction { resume, backupAndStartFresh, startFresh };
 
@@ -210,6 +221,24 @@ public:
     QString foregroundProcessName(const std::optional<QUuid>& tabId) const;
     bool isWorkspaceRunning(const Workspace& workspace) const;
 
+    // Backup and starting over.
+    // The whole configuration as a pretty-printed backup document; with histories, the text of
+    // every non-empty history file keyed by tab id. None only when encoding fails.
+    std::optional<QByteArray> exportConfiguration(bool includeHistories) const;
+    ImportInspection inspectImportData(const QByteArray& data) const;
+    // Replaces windows (when the document brings any), layouts and preferences; false, with
+    // nothing changed, for anything that is not a backup document.
+    bool importConfiguration(const QByteArray& data, bool restoreHistories);
+    // Ends every shell, deletes every history and start-up file and every saved layout, and
+    // leaves one fresh "Workspace 1". Preferences, theme and the undo stack stay.
+    void resetToCleanSlate();
+    // Resume and start fresh act at once; backing up asks the window for a file first
+    // (priorSessionBackupRequested) and goes on in completePriorSessionBackup().
+    void resolvePriorDataPrompt(PriorDataAction action);
+    // Writes a full backup to the chosen file and, only when it was written, starts fresh.
+    bool completePriorSessionBackup(const QString& path, QString* errorMessage = nullptr);
+    static QString priorSessionBackupFileName(const QDate& date);
+
     // Files.
     void saveState();
     void saveLayouts();
@@ -237,6 +266,8 @@ signals:
     void activeThemeChanged();
     void showPriorDataPromptChanged();
     void storageProblem(const QString& message);
+    // The existing-session answer "back up and start fresh" needs a file chosen by the user.
+    void priorSessionBackupRequested();
 
 private:
     qsizetype indexOfWorkspace(const QUuid& id) const;
@@ -263,6 +294,9 @@ private:
     void applySettings(const AppSettings& settings);
     void applyOlderSettings(const QHash<QString, bool>& values);
     void checkForPriorSession(QSettings& userDefaults);
+    void storeAnsweredVersion();
+    void answerPriorDataPrompt(bool startFresh);
+    QList<Workspace> rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories);
     static int historyFileCount();
     bool writeFile(const QString& path, const QByteArray& bytes);
     void setAsideUnreadable(const QString& path);
@@ -304,4 +338,6 @@ private:
     QString m_layoutsFileURL;
     QString m_settingsFileURL;
     QStringList m_storageProblems;
+    QSettings* m_userDefaults = nullptr;
+    bool m_usesDefaultStorage = false;
 };
