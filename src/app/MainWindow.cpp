@@ -6,10 +6,14 @@
 #include "MenuCommands.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenuBar>
 
-MainWindow::MainWindow(CanvasView* canvas, MenuCommands& menuCommands, QWidget* parent)
-    : QMainWindow(parent), m_canvas(canvas)
+MainWindow::MainWindow(CanvasView* canvas, MenuCommands& menuCommands, RunningProcesses runningProcesses,
+                       QWidget* parent)
+    : QMainWindow(parent), m_canvas(canvas), m_runningProcesses(std::move(runningProcesses))
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setCentralWidget(canvas);
@@ -52,4 +56,60 @@ void MainWindow::bringToFront()
     show();
     raise();
     activateWindow();
+}
+
+QString MainWindow::quitWarningDetails(const QStringList& names)
+{
+    QStringList lines;
+    for (const QString& name : names)
+        lines.append(QStringLiteral("\u2022 ") + name);
+    return QStringLiteral("The following processes are still running inside terminal tabs and will be "
+                          "terminated if you quit:\n\n")
+           + lines.join(u'\n');
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closeConfirmed) {
+        const QStringList names = m_runningProcesses ? m_runningProcesses() : QStringList();
+        if (!names.isEmpty()) {
+            event->ignore();
+            askBeforeClosing(names);
+            return;
+        }
+    }
+    m_closeConfirmed = false;
+    event->accept();
+}
+
+void MainWindow::closeWithoutAsking()
+{
+    m_closeConfirmed = true;
+    close();
+}
+
+void MainWindow::askBeforeClosing(const QStringList& names)
+{
+    if (m_quitWarning) {
+        m_quitWarning->raise();
+        return;
+    }
+    auto* warning = new QMessageBox(this);
+    warning->setAttribute(Qt::WA_DeleteOnClose);
+    warning->setIcon(QMessageBox::Warning);
+    warning->setWindowTitle(QStringLiteral("Tarnwick"));
+    // Program names come from the programs: plain text only.
+    warning->setTextFormat(Qt::PlainText);
+    warning->setText(QStringLiteral("Close Tarnwick with active processes?"));
+    warning->setInformativeText(quitWarningDetails(names));
+    QPushButton* cancel = warning->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* quitAnyway = warning->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
+    warning->setDefaultButton(cancel);
+    warning->setEscapeButton(cancel);
+    connect(quitAnyway, &QPushButton::clicked, this, [this] {
+        // Closed on the next turn, once the warning itself has gone.
+        QTimer::singleShot(0, this, &MainWindow::closeWithoutAsking);
+    });
+    m_quitWarning = warning;
+    warning->open();
 }

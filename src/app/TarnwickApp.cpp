@@ -24,9 +24,10 @@ int TarnwickApp::run()
     QObject::connect(m_singleInstance.get(), &SingleInstance::raiseRequested, m_window.get(),
                      &MainWindow::bringToFront);
     // Logout and SIGTERM/SIGHUP end the application in order, without asking.
-    QObject::connect(m_terminationSignals.get(), &TerminationSignals::terminationRequested, qApp,
-                     &QApplication::quit);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, &QApplication::quit);
+    MainWindow* window = m_window.get();
+    QObject::connect(m_terminationSignals.get(), &TerminationSignals::terminationRequested, window,
+                     &MainWindow::closeWithoutAsking);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, window, &MainWindow::closeWithoutAsking);
 
     m_window->show();
     return QApplication::exec();
@@ -37,6 +38,8 @@ void TarnwickApp::buildMainWindow()
     WorkspaceManager::Options options;
     options.startPolling = true;
     auto* canvas = new CanvasView(TerminalSessionManager::shared(), m_menuCommands, options);
-    m_window = std::make_unique<MainWindow>(canvas, m_menuCommands);
+    m_window = std::make_unique<MainWindow>(canvas, m_menuCommands, [] {
+        return TerminalSessionManager::shared().activeRunningProcessesSummary();
+    });
     m_window->resize(1280, 800);
 }

@@ -1,0 +1,84 @@
+#include "CanvasView.h"
+#include "FakeTerminalSessions.h"
+#include "MainWindow.h"
+#include "MenuCommands.h"
+#include "TestHome.h"
+
+#include <QAbstractButton>
+#include <QtTest>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> m_home;
+    FakeTerminalSessions m_terminals;
+    MenuCommands m_menu;
+    QStringList m_running;
+    std::unique_ptr<MainWindow> m_window;
+
+    static QAbstractButton* button(QMessageBox* box, const QString& label)
+    {
+        for (QAbstractButton* candidate : box->buttons()) {
+            if (candidate->text() == label)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_running.clear();
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        auto* canvas = new CanvasView(m_terminals, m_menu, options);
+        m_window = std::make_unique<MainWindow>(canvas, m_menu, [this] { return m_running; });
+        m_window->show();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_home.reset();
+    }
+
+    void closesAtOnceWhenNothingRuns()
+    {
+        QVERIFY(m_window->close());
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!m_window->quitWarning());
+    }
+
+    void runningCommandsAskFirst()
+    {
+        m_running = {"sleep", "vim"};
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isVisible());
+        QMessageBox* warning = m_window->quitWarning();
+        QVERIFY(warning && warning->isVisible());
+        QCOMPARE(warning->text(), QString("Close Tarnwick with active processes?"));
+        QCOMPARE(warning->informativeText(),
+                 QString("The following processes are still running inside terminal tabs and will be terminated "
+                         "if you quit:\n\n\u2022 sleep\n\u2022 vim"));
+
+        button(warning, "Cancel")->click();
+        QTRY_VERIFY(!m_window->quitWarning());
+        QVERIFY(m_window->isVisible());
+
+        QVERIFY(!m_window->close());  // a later quit asks again
+        button(m_window->quitWarning(), "Quit Anyway")->click();
+        QTRY_VERIFY(!m_window->isVisible());
+    }
+
+    void terminationClosesWithoutAsking()
+    {
+        m_running = {"htop"};
+        m_window->closeWithoutAsking();
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!m_window->quitWarning());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
