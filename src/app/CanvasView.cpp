@@ -12,6 +12,7 @@
 #include "PriorSessionModalView.h"
 #include "SettingsSheetPresenter.h"
 #include "WindowFrameView.h"
+#include "WindowKeyActions.h"
 #include "WindowShadow.h"
 
 #include <QAction>
@@ -89,17 +90,11 @@ void CanvasView::connectManager()
 void CanvasView::installShortcuts()
 {
     using Action = KeyBindings::Action;
-    const auto bind = [this](Action action, auto slot) {
-        auto* shortcut = new QAction(this);
-        shortcut->setShortcuts(KeyBindings::sequences(action));
-        shortcut->setShortcutContext(Qt::WindowShortcut);
-        connect(shortcut, &QAction::triggered, this, slot);
-        addAction(shortcut);
-    };
-    bind(Action::UndoClose, [this] { m_manager->undoLastClose(); });
-    bind(Action::FontLarger, [this] { m_manager->increaseFontSize(); });
-    bind(Action::FontSmaller, [this] { m_manager->decreaseFontSize(); });
-    bind(Action::FontReset, [this] { m_manager->resetFontSize(); });
+    auto* keys = new WindowKeyActions(this);
+    keys->bind(Action::UndoClose, [this] { m_manager->undoLastClose(); });
+    keys->bind(Action::FontLarger, [this] { m_manager->increaseFontSize(); });
+    keys->bind(Action::FontSmaller, [this] { m_manager->decreaseFontSize(); });
+    keys->bind(Action::FontReset, [this] { m_manager->resetFontSize(); });
 }
 
 bool CanvasView::isDockShown() const

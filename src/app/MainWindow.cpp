@@ -4,6 +4,7 @@
 #include "CanvasView.h"
 #include "KeyBindings.h"
 #include "MenuCommands.h"
+#include "WindowKeyActions.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,17 +26,22 @@ void MainWindow::buildMenus(MenuCommands& menuCommands)
     QMenu* application = menuBar()->addMenu(QStringLiteral("&Tarnwick"));
     application->addAction(QStringLiteral("About Tarnwick"), this, &MainWindow::showAboutPanel);
     application->addSeparator();
-    QAction* preferences = application->addAction(QStringLiteral("Preferences..."), &menuCommands,
-                                                  &MenuCommands::openTarnwickSettings);
-    preferences->setShortcuts(KeyBindings::sequences(KeyBindings::Action::Preferences));
+    // The keys are shown after a tab and matched by WindowKeyActions (see there why).
+    const auto withKeys = [](const QString& text, KeyBindings::Action action) {
+        return text + QLatin1Char('\t') + KeyBindings::displayText(action);
+    };
+    auto* keys = new WindowKeyActions(this);
+    application->addAction(withKeys(QStringLiteral("Preferences..."), KeyBindings::Action::Preferences),
+                           &menuCommands, &MenuCommands::openTarnwickSettings);
+    keys->bind(KeyBindings::Action::Preferences, [&menuCommands] { emit menuCommands.openTarnwickSettings(); });
     application->addSeparator();
-    QAction* quit = application->addAction(QStringLiteral("Quit"), this, &QWidget::close);
-    quit->setShortcuts(KeyBindings::sequences(KeyBindings::Action::Quit));
+    application->addAction(withKeys(QStringLiteral("Quit"), KeyBindings::Action::Quit), this, &QWidget::close);
+    keys->bind(KeyBindings::Action::Quit, [this] { close(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* guide = help->addAction(QStringLiteral("Tarnwick QuickStart Guide"), &menuCommands,
-                                     &MenuCommands::openTarnwickHelp);
-    guide->setShortcuts(KeyBindings::sequences(KeyBindings::Action::QuickStartGuide));
+    help->addAction(withKeys(QStringLiteral("Tarnwick QuickStart Guide"), KeyBindings::Action::QuickStartGuide),
+                    &menuCommands, &MenuCommands::openTarnwickHelp);
+    keys->bind(KeyBindings::Action::QuickStartGuide, [&menuCommands] { emit menuCommands.openTarnwickHelp(); });
 }
 
 void MainWindow::showAboutPanel()

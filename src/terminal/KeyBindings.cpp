@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 QList<KeyBindings::Action> KeyBindings::allActions()
 {
     return {Action::UndoClose, Action::Preferences, Action::QuickStartGuide, Action::FontLarger,
@@ -45,14 +47,17 @@ QString KeyBindings::displayText(Action action)
     return sequences(action).first().toString(QKeySequence::NativeText);
 }
 
-bool KeyBindings::isApplicationKey(const QKeyEvent& event)
+bool KeyBindings::matches(Action action, const QKeyEvent& event)
 {
     const QKeyCombination pressed(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key()));
-    for (const Action action : allActions()) {
-        for (const QKeySequence& sequence : sequences(action)) {
-            if (sequence.count() == 1 && sequence[0] == pressed)
-                return true;
-        }
-    }
-    return false;
+    const QList<QKeySequence> bound = sequences(action);
+    return std::any_of(bound.cbegin(), bound.cend(), [&](const QKeySequence& sequence) {
+        return sequence.count() == 1 && sequence[0] == pressed;
+    });
+}
+
+bool KeyBindings::isApplicationKey(const QKeyEvent& event)
+{
+    const QList<Action> actions = allActions();
+    return std::any_of(actions.cbegin(), actions.cend(), [&](Action action) { return matches(action, event); });
 }

@@ -30,4 +30,6 @@ public:
     static QString displayText(Action action);
     // True for a key press the application handles itself; a terminal lets these pass.
     static bool isApplicationKey(const QKeyEvent& event);
+    // True when the key press is one of the action's sequences.
+    static bool matches(Action action, const QKeyEvent& event);
 };

@@ -71,6 +71,30 @@ private slots:
         QTRY_VERIFY(!m_window->isVisible());
     }
 
+    void menuKeysWorkAsEveryLayoutSendsThem_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("opens");
+        const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Shift+, as typed on a US layout") << int(Qt::Key_Less) << ctrlShift << "settings";
+        QTest::newRow("Ctrl+Shift+, as the unshifted key") << int(Qt::Key_Comma) << ctrlShift << "settings";
+        QTest::newRow("Ctrl+Shift+? as typed") << int(Qt::Key_Question) << ctrlShift << "help";
+        QTest::newRow("Ctrl+Shift+/ as the unshifted key") << int(Qt::Key_Slash) << ctrlShift << "help";
+    }
+
+    void menuKeysWorkAsEveryLayoutSendsThem()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, opens);
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(&m_window->canvas(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        WorkspaceManager& manager = m_window->canvas().manager();
+        QCOMPARE(manager.showSettingsSheet(), opens == "settings");
+        QCOMPARE(manager.showHelpSheet(), opens == "help");
+    }
+
     void terminationClosesWithoutAsking()
     {
         m_running = {"htop"};
