@@ -1,3 +1,6 @@
+#include "PlainText.h"
+#include "PaletteColors.h"
+#include "ChromeFonts.h"
 #include "LayoutNameSheet.h"
 
 #include "NamedColors.h"
@@ -37,14 +40,14 @@ LayoutNameSheet::LayoutNameSheet(Mode mode, const QString& initialName, QWidget*
     layout->addWidget(m_title);
     if (saving) {
         m_prompt = SheetLook::label(QStringLiteral("Enter a name for your custom window layout:"),
-                                    SheetLook::proportional(11), SheetLook::color(NamedColors::gray), this);
+                                    ChromeFonts::proportional(11), toQColor(NamedColors::gray), this);
         m_prompt->setWordWrap(true);
         layout->addWidget(m_prompt);
     }
 
     m_nameField = new QLineEdit(initialName, this);
     m_nameField->setPlaceholderText(QStringLiteral("Layout Name"));
-    m_nameField->setFont(SheetLook::monospaced(12));
+    m_nameField->setFont(ChromeFonts::monospaced(12));
     m_nameField->selectAll();
     layout->addWidget(m_nameField);
 

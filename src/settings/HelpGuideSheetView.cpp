@@ -1,3 +1,6 @@
+#include "PlainText.h"
+#include "PaletteColors.h"
+#include "ChromeFonts.h"
 #include "HelpGuideSheetView.h"
 
 #include "AppPaths.h"
@@ -25,12 +28,12 @@ constexpr int keyPaddingY = 2;
 
 QLabel* sectionHeading(const QString& text, const ThemeColor& colour, QWidget* parent)
 {
-    return SheetLook::label(text, SheetLook::monospaced(10, QFont::Bold), SheetLook::color(colour), parent);
+    return SheetLook::label(text, ChromeFonts::monospaced(10, QFont::Bold), toQColor(colour), parent);
 }
 
 QLabel* description(const QString& text, QWidget* parent)
 {
-    QLabel* label = SheetLook::label(text, SheetLook::proportional(11), SheetLook::color(NamedColors::gray, 0.95),
+    QLabel* label = SheetLook::label(text, ChromeFonts::proportional(11), toQColor(NamedColors::gray.withOpacity(0.95)),
                                      parent);
     label->setWordWrap(true);
     return label;
@@ -43,8 +46,8 @@ QWidget* helpBullet(const HelpGuideSheetView::Row& row, QWidget* parent)
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    QLabel* tag = SheetLook::label(row.label, SheetLook::monospaced(10, QFont::Bold),
-                                   SheetLook::color(NamedColors::white), line);
+    QLabel* tag = SheetLook::label(row.label, ChromeFonts::monospaced(10, QFont::Bold),
+                                   toQColor(NamedColors::white), line);
     tag->setFixedWidth(tagColumnWidth);
     layout->addWidget(tag, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(description(row.description, line), 1, Qt::AlignTop);
@@ -62,12 +65,12 @@ QWidget* shortcutRow(const HelpGuideSheetView::Row& row, QWidget* parent)
     column->setObjectName(QStringLiteral("shortcutColumn"));
     auto* columnLayout = new QHBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel* keys = SheetLook::label(row.label, SheetLook::monospaced(10, QFont::Bold),
-                                    SheetLook::color(NamedColors::cyan), column);
+    QLabel* keys = SheetLook::label(row.label, ChromeFonts::monospaced(10, QFont::Bold),
+                                    toQColor(NamedColors::cyan), column);
     keys->setObjectName(QStringLiteral("shortcutKeys"));
     keys->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: rgba(255, 255, 255, 0.08);"
                                        " border-radius: 3px; padding: %2px %3px; }")
-                            .arg(SheetLook::color(NamedColors::cyan).name())
+                            .arg(toQColor(NamedColors::cyan).name())
                             .arg(keyPaddingY)
                             .arg(keyPaddingX));
     columnLayout->addWidget(keys, 0, Qt::AlignCenter);
@@ -128,7 +131,7 @@ void HelpGuideSheetView::addHeader(QVBoxLayout* layout)
     auto* dot = new QWidget(this);
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 4px;")
-                           .arg(SheetLook::color(NamedColors::cyan).name()));
+                           .arg(toQColor(NamedColors::cyan).name()));
     badge->addWidget(dot, 0, Qt::AlignVCenter);
     badge->addWidget(SheetLook::title(QStringLiteral("[ ? TARNWICK QUICKSTART GUIDE ]"), NamedColors::cyan, this));
     header->addLayout(badge);
@@ -139,8 +142,8 @@ void HelpGuideSheetView::addHeader(QVBoxLayout* layout)
     close->setAutoDefault(false);
     close->setFocusPolicy(Qt::NoFocus);
     close->setCursor(Qt::PointingHandCursor);
-    close->setFont(SheetLook::monospaced(SheetLook::titlePixelSize, QFont::Bold));
-    const QColor grey = SheetLook::color(NamedColors::gray, 0.8);
+    close->setFont(ChromeFonts::monospaced(SheetLook::titlePixelSize, QFont::Bold));
+    const QColor grey = toQColor(NamedColors::gray.withOpacity(0.8));
     close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0;"
                                         " color: rgba(%1, %2, %3, %4); }")
                              .arg(grey.red())
@@ -178,13 +181,13 @@ QWidget* HelpGuideSheetView::buildBody(const QString& storageDirectory)
     body->addWidget(SheetLook::divider(0.08, content));
 
     QVBoxLayout* privacy = section(body, QStringLiteral("4. PRIVACY, AUTHOR & CREDITS"), NamedColors::gray, 4);
-    QLabel* note = SheetLook::label(privacyText(storageDirectory), SheetLook::proportional(10),
-                                    SheetLook::color(NamedColors::gray, 0.85), content);
+    QLabel* note = SheetLook::label(privacyText(storageDirectory), ChromeFonts::proportional(10),
+                                    toQColor(NamedColors::gray.withOpacity(0.85)), content);
     note->setWordWrap(true);
     privacy->addWidget(note);
     privacy->addSpacing(2);
-    privacy->addWidget(SheetLook::label(QStringLiteral("Made by the Tarnwick developers."), SheetLook::monospaced(10),
-                                        SheetLook::color(NamedColors::green, 0.85), content));
+    privacy->addWidget(SheetLook::label(QStringLiteral("Made by the Tarnwick developers."), ChromeFonts::monospaced(10),
+                                        toQColor(NamedColors::green.withOpacity(0.85)), content));
 
     m_body = new QScrollArea(this);
     m_body->setFrameShape(QFrame::NoFrame);
@@ -203,8 +206,8 @@ QWidget* HelpGuideSheetView::buildBody(const QString& storageDirectory)
 void HelpGuideSheetView::addFooter(QVBoxLayout* layout)
 {
     auto* footer = new QHBoxLayout;
-    footer->addWidget(SheetLook::label(versionText(), SheetLook::monospaced(10),
-                                       SheetLook::color(NamedColors::gray, 0.7), this));
+    footer->addWidget(SheetLook::label(versionText(), ChromeFonts::monospaced(10),
+                                       toQColor(NamedColors::gray.withOpacity(0.7)), this));
     footer->addStretch(1);
     m_doneButton = new QPushButton(QStringLiteral("Done"), this);
     m_doneButton->setDefault(true);

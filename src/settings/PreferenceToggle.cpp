@@ -1,3 +1,6 @@
+#include "PlainText.h"
+#include "PaletteColors.h"
+#include "ChromeFonts.h"
 #include "PreferenceToggle.h"
 
 #include "PreferencesStyle.h"
@@ -15,16 +18,16 @@ PreferenceToggle::PreferenceToggle(const QString& title, const QString& subtitle
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(look.spacing);
 
-    m_checkBox = new QCheckBox(PreferencesStyle::buttonText(title), this);
-    m_checkBox->setFont(PreferencesStyle::monospaced(look.titlePixelSize, QFont::Medium));
-    m_checkBox->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(PreferencesStyle::css(NamedColors::white)));
+    m_checkBox = new QCheckBox(PlainText::buttonText(title), this);
+    m_checkBox->setFont(ChromeFonts::monospaced(look.titlePixelSize, QFont::Medium));
+    m_checkBox->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(toCss(NamedColors::white)));
     layout->addWidget(m_checkBox);
 
     m_subtitle = new QLabel(subtitle, this);
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);
-    m_subtitle->setFont(PreferencesStyle::proportional(10));
-    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(PreferencesStyle::css(NamedColors::gray)));
+    m_subtitle->setFont(ChromeFonts::proportional(10));
+    m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(toCss(NamedColors::gray)));
     // The subtitle lines up with the title, not with the box.
     const int indent = style()->pixelMetric(QStyle::PM_IndicatorWidth)
                        + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);

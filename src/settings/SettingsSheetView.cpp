@@ -1,3 +1,6 @@
+#include "PlainText.h"
+#include "PaletteColors.h"
+#include "ChromeFonts.h"
 #include "SettingsSheetView.h"
 
 #include "KeyBindings.h"
@@ -32,7 +35,7 @@ QLabel* makeLabel(const QString& text, const QFont& font, const ThemeColor& colo
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Style::css(color, opacity)));
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(toCss(color.withOpacity(opacity))));
     return label;
 }
 
@@ -40,14 +43,14 @@ QLabel* makeDot(const ThemeColor& color, QWidget* parent)
 {
     auto* dot = new QLabel(parent);
     dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(Style::css(color)));
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(toCss(color)));
     return dot;
 }
 
 // Sheet buttons take no part in Return: that key belongs to "Done" alone.
 QPushButton* makePlainButton(const QString& text, const QFont& font, QWidget* parent)
 {
-    auto* button = new QPushButton(Style::buttonText(text), parent);
+    auto* button = new QPushButton(PlainText::buttonText(text), parent);
     button->setFont(font);
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -62,8 +65,8 @@ QWidget* makeLabelStack(const QString& title, const QString& subtitle, QLabel** 
     auto* layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(makeLabel(title, Style::monospaced(12, QFont::Medium), Colors::white, 1, stack));
-    QLabel* sub = makeLabel(subtitle, Style::proportional(10), Colors::gray, 1, stack);
+    layout->addWidget(makeLabel(title, ChromeFonts::monospaced(12, QFont::Medium), Colors::white, 1, stack));
+    QLabel* sub = makeLabel(subtitle, ChromeFonts::proportional(10), Colors::gray, 1, stack);
     sub->setWordWrap(true);
     layout->addWidget(sub);
     if (subtitleLabel)
@@ -132,7 +135,7 @@ QWidget* SettingsSheetView::buildDivider()
 {
     auto* line = new QFrame(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Style::css(Colors::white, 0.12)));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(toCss(Colors::white.withOpacity(0.12))));
     return line;
 }
 
@@ -144,14 +147,14 @@ QWidget* SettingsSheetView::buildHeader()
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
     title->addWidget(makeDot(Colors::green, header));
-    title->addWidget(makeLabel(QStringLiteral("[ \u2699 TARNWICK PREFERENCES ]"), Style::monospaced(13, QFont::Bold),
+    title->addWidget(makeLabel(QStringLiteral("[ \u2699 TARNWICK PREFERENCES ]"), ChromeFonts::monospaced(13, QFont::Bold),
                                Colors::green, 1, header));
     row->addLayout(title);
     row->addStretch(1);
-    m_closeButton = makePlainButton(QStringLiteral("[ \u00D7 ]"), Style::monospaced(13, QFont::Bold), header);
+    m_closeButton = makePlainButton(QStringLiteral("[ \u00D7 ]"), ChromeFonts::monospaced(13, QFont::Bold), header);
     m_closeButton->setFlat(true);
     m_closeButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }")
-                                     .arg(Style::css(Colors::gray, 0.8)));
+                                     .arg(toCss(Colors::gray.withOpacity(0.8))));
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     row->addWidget(m_closeButton);
     return header;
@@ -173,7 +176,7 @@ QWidget* SettingsSheetView::buildSettingsSection()
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(makeLabel(QStringLiteral("SHELL ENHANCEMENTS (OUT-OF-THE-BOX)"), Style::monospaced(10, QFont::Bold),
+    layout->addWidget(makeLabel(QStringLiteral("SHELL ENHANCEMENTS (OUT-OF-THE-BOX)"), ChromeFonts::monospaced(10, QFont::Bold),
                                 Colors::cyan, 1, section));
     addToggle(layout, Toggle::syntaxHighlighting, QStringLiteral("Real-Time Syntax Highlighting"),
               QStringLiteral("Green for valid commands, red for typos / unknown binaries"));
@@ -190,7 +193,7 @@ QWidget* SettingsSheetView::buildSettingsSection()
     layout->addSpacing(2);
     QLabel* note = makeLabel(
         QStringLiteral("Note: Changes to shell enhancements apply to newly opened tabs & windows."),
-        Style::monospaced(10), Colors::gray, 0.6, section);
+        ChromeFonts::monospaced(10), Colors::gray, 0.6, section);
     note->setWordWrap(true);
     layout->addWidget(note);
     return section;
@@ -211,19 +214,19 @@ QWidget* SettingsSheetView::buildFontSizeRow()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     const QString stepSheet = Style::boxButtonSheet(Colors::white, 1, Colors::white, 0.1, Colors::white, 0);
-    m_fontMinus = makePlainButton(QStringLiteral("\u2014"), Style::monospaced(12, QFont::Bold), rowWidget);
+    m_fontMinus = makePlainButton(QStringLiteral("\u2014"), ChromeFonts::monospaced(12, QFont::Bold), rowWidget);
     m_fontMinus->setFixedSize(26, 22);
     m_fontMinus->setStyleSheet(stepSheet);
-    m_fontMinus->setToolTip(Style::tooltip(QStringLiteral("Decrease font size (%1)").arg(keys(Action::FontSmaller))));
-    m_fontSize = makePlainButton(QString(), Style::monospaced(11, QFont::DemiBold), rowWidget);
+    m_fontMinus->setToolTip(PlainText::tooltip(QStringLiteral("Decrease font size (%1)").arg(keys(Action::FontSmaller))));
+    m_fontSize = makePlainButton(QString(), ChromeFonts::monospaced(11, QFont::DemiBold), rowWidget);
     m_fontSize->setFixedSize(42, 22);
     m_fontSize->setStyleSheet(Style::boxButtonSheet(Colors::green, 1, Colors::green, 0.12, Colors::green, 0.3));
-    m_fontSize->setToolTip(Style::tooltip(
+    m_fontSize->setToolTip(PlainText::tooltip(
         QStringLiteral("Click to reset to default 12pt (%1)").arg(keys(Action::FontReset))));
-    m_fontPlus = makePlainButton(QStringLiteral("+"), Style::monospaced(12, QFont::Bold), rowWidget);
+    m_fontPlus = makePlainButton(QStringLiteral("+"), ChromeFonts::monospaced(12, QFont::Bold), rowWidget);
     m_fontPlus->setFixedSize(26, 22);
     m_fontPlus->setStyleSheet(stepSheet);
-    m_fontPlus->setToolTip(Style::tooltip(QStringLiteral("Increase font size (%1)").arg(keys(Action::FontLarger))));
+    m_fontPlus->setToolTip(PlainText::tooltip(QStringLiteral("Increase font size (%1)").arg(keys(Action::FontLarger))));
     connect(m_fontMinus, &QPushButton::clicked, &m_manager, &WorkspaceManager::decreaseFontSize);
     connect(m_fontSize, &QPushButton::clicked, &m_manager, &WorkspaceManager::resetFontSize);
     connect(m_fontPlus, &QPushButton::clicked, &m_manager, &WorkspaceManager::increaseFontSize);
@@ -244,7 +247,7 @@ QWidget* SettingsSheetView::buildThemeRow()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     for (const WorkspaceTheme theme : WorkspaceTheme::allCases()) {
-        QPushButton* button = makePlainButton(themeButtonText(theme), Style::monospaced(10), rowWidget);
+        QPushButton* button = makePlainButton(themeButtonText(theme), ChromeFonts::monospaced(10), rowWidget);
         button->setFixedHeight(22);
         connect(button, &QPushButton::clicked, this, [this, theme] { m_manager.setTheme(theme); });
         m_themeButtons.insert(theme, button);
@@ -260,12 +263,12 @@ QWidget* SettingsSheetView::buildBackupSection()
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(makeLabel(QStringLiteral("CONFIGURATION BACKUP & PORTABILITY"), Style::monospaced(10, QFont::Bold),
+    layout->addWidget(makeLabel(QStringLiteral("CONFIGURATION BACKUP & PORTABILITY"), ChromeFonts::monospaced(10, QFont::Bold),
                                 Colors::cyan, 1, section));
     QLabel* description = makeLabel(
         QStringLiteral("Export or migrate your entire workspace (windows, tabs, coordinates, and custom layouts) "
                        "into a portable JSON backup file."),
-        Style::proportional(11), Colors::gray, 0.85, section);
+        ChromeFonts::proportional(11), Colors::gray, 0.85, section);
     description->setWordWrap(true);
     layout->addWidget(description);
     layout->addSpacing(2);
@@ -281,7 +284,7 @@ QWidget* SettingsSheetView::buildBackupSection()
     const auto actionButton = [section](const QString& symbol, const QString& label, const ThemeColor& color,
                                         double textOpacity) {
         QPushButton* button = makePlainButton(symbol + QStringLiteral(" ") + label,
-                                              Style::monospaced(11, QFont::DemiBold), section);
+                                              ChromeFonts::monospaced(11, QFont::DemiBold), section);
         button->setMinimumHeight(28);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setStyleSheet(Style::boxButtonSheet(color, textOpacity, color, 0.12, color, 0.4));
@@ -291,13 +294,13 @@ QWidget* SettingsSheetView::buildBackupSection()
     m_importButton = actionButton(QStringLiteral("\u21E9"), QStringLiteral("Import"), Colors::cyan, 1);
     m_wipeButton = actionButton(QStringLiteral("\u26A0"), QStringLiteral("Wipe"), Colors::red, 0.9);
     m_wipeButton->setToolTip(
-        Style::tooltip(QStringLiteral("Wipes all windows, histories, and layouts back to a brand-new install state")));
+        PlainText::tooltip(QStringLiteral("Wipes all windows, histories, and layouts back to a brand-new install state")));
     row->addWidget(m_exportButton, 1);
     row->addWidget(m_importButton, 1);
     row->addWidget(m_wipeButton, 1);
     layout->addLayout(row);
 
-    m_statusLabel = makeLabel(QString(), Style::monospaced(10, QFont::DemiBold), Colors::yellow, 1, section);
+    m_statusLabel = makeLabel(QString(), ChromeFonts::monospaced(10, QFont::DemiBold), Colors::yellow, 1, section);
     m_statusLabel->setWordWrap(true);
     m_statusLabel->setContentsMargins(0, 2, 0, 0);
     m_statusLabel->hide();
@@ -318,9 +321,9 @@ QWidget* SettingsSheetView::buildFooter()
     lines->setSpacing(2);
     lines->addWidget(makeLabel(QStringLiteral("Tarnwick v%1 \u2022 C++20, Qt 6 & zsh")
                                    .arg(WorkspaceManager::currentAppVersion),
-                               Style::monospaced(10), Colors::gray, 0.7, footer));
+                               ChromeFonts::monospaced(10), Colors::gray, 0.7, footer));
     lines->addWidget(makeLabel(QStringLiteral("Includes zsh-syntax-highlighting (BSD-3) & zsh-autosuggestions (MIT)"),
-                               Style::monospaced(9), Colors::gray, 0.5, footer));
+                               ChromeFonts::monospaced(9), Colors::gray, 0.5, footer));
     row->addLayout(lines);
     row->addStretch(1);
     m_doneButton = new QPushButton(QStringLiteral("Done"), footer);
@@ -370,13 +373,13 @@ void SettingsSheetView::showTheme()
     for (auto it = m_themeButtons.cbegin(); it != m_themeButtons.cend(); ++it) {
         const bool selected = it.key() == active;
         QPushButton* button = it.value();
-        button->setFont(Style::monospaced(10, selected ? QFont::Bold : QFont::Medium));
+        button->setFont(ChromeFonts::monospaced(10, selected ? QFont::Bold : QFont::Medium));
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
                            " padding: 0px 8px; }")
-                .arg(Style::css(selected ? Colors::cyan : Colors::gray),
-                     Style::css(selected ? Colors::cyan : Colors::white, selected ? 0.16 : 0.08),
-                     Style::css(selected ? Colors::cyan : Colors::white, selected ? 0.6 : 0.12)));
+                .arg(toCss(selected ? Colors::cyan : Colors::gray),
+                     toCss((selected ? Colors::cyan : Colors::white).withOpacity(selected ? 0.16 : 0.08)),
+                     toCss((selected ? Colors::cyan : Colors::white).withOpacity(selected ? 0.6 : 0.12))));
         button->setProperty("selected", selected);
     }
 }

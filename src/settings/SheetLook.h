@@ -18,9 +18,6 @@ class SheetLook
 public:
     static constexpr int titlePixelSize = 13;
 
-    static QColor color(const ThemeColor& c, double opacity = 1);
-    static QFont monospaced(int pixelSize, QFont::Weight weight = QFont::Normal);
-    static QFont proportional(int pixelSize, QFont::Weight weight = QFont::Normal);
 
     // Paints the whole sheet in an opaque grey of the given white level.
     static void setBackground(QDialog* sheet, double whiteLevel);
