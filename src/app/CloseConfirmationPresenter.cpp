@@ -2,6 +2,7 @@
 
 #include "KeyBindings.h"
 #include "PlainText.h"
+#include "WarningAlert.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,19 +49,6 @@ QString CloseConfirmationPresenter::workspaceAlertMessage(
     return QStringLiteral("This will close the workspace window.") + undo;
 }
 
-QMessageBox* CloseConfirmationPresenter::makeAlert(const QString& title, const QString& message)
-{
-    auto* alert = new QMessageBox(m_window);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(QStringLiteral("Tarnwick"));
-    // Titles carry names the user typed: never read as markup.
-    alert->setTextFormat(Qt::PlainText);
-    alert->setText(title);
-    alert->setInformativeText(message);
-    return alert;
-}
-
 QAbstractButton* CloseConfirmationPresenter::addButton(QMessageBox* alert, const QString& label, int role)
 {
     return alert->addButton(PlainText::buttonText(label), QMessageBox::ButtonRole(role));
@@ -76,7 +64,7 @@ void CloseConfirmationPresenter::syncTabAlert()
     }
     if (m_tabAlert)
         return;
-    QMessageBox* alert = makeAlert(tabAlertTitle(pending), tabAlertMessage());
+    QMessageBox* alert = WarningAlert::create(m_window, tabAlertTitle(pending), tabAlertMessage());
     QAbstractButton* cancel = addButton(alert, QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* deleting = addButton(alert, QStringLiteral("Close Tab & Delete History"), QMessageBox::DestructiveRole);
     QAbstractButton* keeping = addButton(alert, QStringLiteral("Close Tab (Keep in %1 Undo)").arg(undoKeys()),
@@ -112,7 +100,7 @@ void CloseConfirmationPresenter::syncWorkspaceAlert()
         m_workspaceAlert->setInformativeText(workspaceAlertMessage(pending));
         return;
     }
-    QMessageBox* alert = makeAlert(workspaceAlertTitle(pending), workspaceAlertMessage(pending));
+    QMessageBox* alert = WarningAlert::create(m_window, workspaceAlertTitle(pending), workspaceAlertMessage(pending));
     QAbstractButton* cancel = addButton(alert, QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* keeping = addButton(alert, QStringLiteral("Close Workspace"), QMessageBox::DestructiveRole);
     QAbstractButton* deleting = addButton(alert, QStringLiteral("Close & Delete History"), QMessageBox::DestructiveRole);

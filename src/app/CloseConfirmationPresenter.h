@@ -31,7 +31,6 @@ public:
 private:
     void syncTabAlert();
     void syncWorkspaceAlert();
-    QMessageBox* makeAlert(const QString& title, const QString& message);
     QAbstractButton* addButton(QMessageBox* alert, const QString& label, int role);
     static QString undoKeys();
 

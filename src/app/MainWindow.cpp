@@ -4,6 +4,7 @@
 #include "CanvasView.h"
 #include "KeyBindings.h"
 #include "MenuCommands.h"
+#include "WarningAlert.h"
 #include "WindowKeyActions.h"
 
 #include <QAction>
@@ -100,14 +101,8 @@ void MainWindow::askBeforeClosing(const QStringList& names)
         m_quitWarning->raise();
         return;
     }
-    auto* warning = new QMessageBox(this);
-    warning->setAttribute(Qt::WA_DeleteOnClose);
-    warning->setIcon(QMessageBox::Warning);
-    warning->setWindowTitle(QStringLiteral("Tarnwick"));
-    // Program names come from the programs: plain text only.
-    warning->setTextFormat(Qt::PlainText);
-    warning->setText(QStringLiteral("Close Tarnwick with active processes?"));
-    warning->setInformativeText(quitWarningDetails(names));
+    QMessageBox* warning = WarningAlert::create(this, QStringLiteral("Close Tarnwick with active processes?"),
+                                                quitWarningDetails(names));
     QPushButton* cancel = warning->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QPushButton* quitAnyway = warning->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
     warning->setDefaultButton(cancel);

@@ -3,6 +3,8 @@
 #include "ChromeFonts.h"
 #include "SettingsSheetView.h"
 
+#include "WarningAlert.h"
+
 #include "KeyBindings.h"
 #include "PreferenceToggle.h"
 #include "PreferencesStyle.h"
@@ -500,23 +502,11 @@ void SettingsSheetView::runImport(bool restoreHistories, const QString& suffix)
         setStatusMessage(restoredMessage(m_manager.workspaces().size(), suffix));
 }
 
-QMessageBox* SettingsSheetView::makeAlert(const QString& title, const QString& message)
-{
-    auto* alert = new QMessageBox(this);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setWindowTitle(QStringLiteral("Tarnwick"));
-    alert->setTextFormat(Qt::PlainText);
-    alert->setText(title);
-    alert->setInformativeText(message);
-    return alert;
-}
-
 void SettingsSheetView::showReplaceConfirmAlert()
 {
     if (m_replaceAlert)
         return;
-    QMessageBox* alert = makeAlert(QStringLiteral("Replace Current Session?"),
+    QMessageBox* alert = WarningAlert::create(this, QStringLiteral("Replace Current Session?"),
                                    replaceConfirmMessage(m_manager.workspaces().size()));
     QAbstractButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* replace = alert->addButton(QStringLiteral("Replace && Import"), QMessageBox::DestructiveRole);
@@ -545,7 +535,7 @@ void SettingsSheetView::showImportHistoryAlert()
 {
     if (m_historyAlert || !m_pendingImportData)
         return;
-    QMessageBox* alert = makeAlert(
+    QMessageBox* alert = WarningAlert::create(this,
         QStringLiteral("Import Command Histories?"),
         QStringLiteral("This backup file includes saved command histories. Would you like to restore the histories "
                        "into each tab, or start with clean shell sessions?"));
@@ -569,7 +559,7 @@ void SettingsSheetView::showCleanSlateAlert()
 {
     if (m_cleanSlateAlert)
         return;
-    QMessageBox* alert = makeAlert(
+    QMessageBox* alert = WarningAlert::create(this,
         QStringLiteral("Start with Clean Slate?"),
         QStringLiteral("This will close all open windows and delete all isolated histories, zdot shims, and custom "
                        "layouts, returning Tarnwick to a fresh install state."));

@@ -78,7 +78,6 @@ private:
     void fitHeight();
     void setStatusMessage(const QString& text);
     QFileDialog* makeFilePanel(const QString& title);
-    QMessageBox* makeAlert(const QString& title, const QString& message);
     void writeExport(const QString& path, const QByteArray& bytes);
     void readImport(const QString& path);
     void runImport(bool restoreHistories, const QString& suffix);
