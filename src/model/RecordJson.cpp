@@ -42,6 +42,24 @@ auto decodeFile(const QByteArray& bytes, Decode decode) -> std::optional<decltyp
     }
 }
 
+// A frame is stored as four numbers in every record that has one; kept within FrameLimits both ways.
+void writeFrame(Json& object, double x, double y, double width, double height)
+{
+    object["x"] = FrameLimits::coordinate(x);
+    object["y"] = FrameLimits::coordinate(y);
+    object["width"] = FrameLimits::extent(width);
+    object["height"] = FrameLimits::extent(height);
+}
+
+template <typename Record>
+void readFrame(const Json& object, Record& record)
+{
+    record.x = FrameLimits::coordinate(JsonFields::requireNumber(object, "x"));
+    record.y = FrameLimits::coordinate(JsonFields::requireNumber(object, "y"));
+    record.width = FrameLimits::extent(JsonFields::requireNumber(object, "width"));
+    record.height = FrameLimits::extent(JsonFields::requireNumber(object, "height"));
+}
+
 } // namespace
 
 Json RecordJson::toJson(const TabItem& tab)
@@ -59,10 +77,7 @@ Json RecordJson::toJson(const Workspace& workspace)
     Json object;
     object["id"] = JsonFields::uuid(workspace.id);
     object["name"] = JsonFields::string(workspace.name);
-    object["x"] = FrameLimits::coordinate(workspace.x);
-    object["y"] = FrameLimits::coordinate(workspace.y);
-    object["width"] = FrameLimits::extent(workspace.width);
-    object["height"] = FrameLimits::extent(workspace.height);
+    writeFrame(object, workspace.x, workspace.y, workspace.width, workspace.height);
     object["isMinimized"] = workspace.isMinimized;
     object["isMaximized"] = workspace.isMaximized;
     object["tabs"] = listToJson(workspace.tabs);
@@ -75,10 +90,7 @@ Json RecordJson::toJson(const WindowLayoutSnapshot& snapshot)
 {
     Json object;
     object["id"] = JsonFields::uuid(snapshot.id);
-    object["x"] = FrameLimits::coordinate(snapshot.x);
-    object["y"] = FrameLimits::coordinate(snapshot.y);
-    object["width"] = FrameLimits::extent(snapshot.width);
-    object["height"] = FrameLimits::extent(snapshot.height);
+    writeFrame(object, snapshot.x, snapshot.y, snapshot.width, snapshot.height);
     if (snapshot.isMinimized)
         object["isMinimized"] = *snapshot.isMinimized;
     return object;
@@ -113,10 +125,7 @@ Workspace RecordJson::workspaceFromJson(const Json& object)
     Workspace workspace;
     workspace.id = JsonFields::requireUuid(object, "id");
     workspace.name = JsonFields::requireString(object, "name");
-    workspace.x = FrameLimits::coordinate(JsonFields::requireNumber(object, "x"));
-    workspace.y = FrameLimits::coordinate(JsonFields::requireNumber(object, "y"));
-    workspace.width = FrameLimits::extent(JsonFields::requireNumber(object, "width"));
-    workspace.height = FrameLimits::extent(JsonFields::requireNumber(object, "height"));
+    readFrame(object, workspace);
     workspace.isMinimized = JsonFields::requireBool(object, "isMinimized");
     workspace.isMaximized = JsonFields::requireBool(object, "isMaximized");
     workspace.tabs = listFromJson<TabItem>(JsonFields::requireArray(object, "tabs"), "tabs",
@@ -130,10 +139,7 @@ WindowLayoutSnapshot RecordJson::snapshotFromJson(const Json& object)
     JsonFields::requireObject(object, "snapshot");
     WindowLayoutSnapshot snapshot;
     snapshot.id = JsonFields::requireUuid(object, "id");
-    snapshot.x = FrameLimits::coordinate(JsonFields::requireNumber(object, "x"));
-    snapshot.y = FrameLimits::coordinate(JsonFields::requireNumber(object, "y"));
-    snapshot.width = FrameLimits::extent(JsonFields::requireNumber(object, "width"));
-    snapshot.height = FrameLimits::extent(JsonFields::requireNumber(object, "height"));
+    readFrame(object, snapshot);
     snapshot.isMinimized = JsonFields::optionalBool(object, "isMinimized");
     return snapshot;
 }
