@@ -15,7 +15,6 @@
 #include "WindowKeyActions.h"
 #include "WindowShadow.h"
 
-#include <QAction>
 #include <QPainter>
 #include <QResizeEvent>
 
