@@ -41,10 +41,10 @@ public:
     static QString labelText(const QString& title, bool active, bool running);
 
 signals:
-    void clicked(const QUuid& tabId);
-    void doubleClicked(const QUuid& tabId);
-    void closeClicked(const QUuid& tabId);
-    void renameFinished(const QUuid& tabId, const QString& draft);
+    void clicked(QUuid tabId);
+    void doubleClicked(QUuid tabId);
+    void closeClicked(QUuid tabId);
+    void renameFinished(QUuid tabId, const QString& draft);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -118,7 +118,7 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
     }
 }
 
-void WindowTabStrip::startRename(const QUuid& tabId)
+void WindowTabStrip::startRename(QUuid tabId)
 {
     // One open field per window: a second double click moves it, dropping the first draft.
     if (m_editingTabId && *m_editingTabId != tabId) {
@@ -131,7 +131,7 @@ void WindowTabStrip::startRename(const QUuid& tabId)
     emit renamingChanged();
 }
 
-void WindowTabStrip::commitRename(const QUuid& tabId, const QString& draft)
+void WindowTabStrip::commitRename(QUuid tabId, const QString& draft)
 {
     if (m_editingTabId != tabId)
         return;

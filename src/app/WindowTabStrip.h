@@ -38,8 +38,8 @@ protected:
 
 private:
     WindowTabButton* buttonFor(const QUuid& tabId);
-    void startRename(const QUuid& tabId);
-    void commitRename(const QUuid& tabId, const QString& draft);
+    void startRename(QUuid tabId);
+    void commitRename(QUuid tabId, const QString& draft);
 
     WorkspaceManager& m_manager;
     Workspace m_workspace;

@@ -22,7 +22,7 @@ public:
     virtual void focusTerminal(const std::optional<QUuid>& tabId) = 0;
     // Ends the tab's shell and drops its view and start-up folder; deletes the history file too
     // when asked and a path is given.
-    virtual void removeTerminal(const QUuid& tabId, bool deleteHistory,
+    virtual void removeTerminal(QUuid tabId, bool deleteHistory,
                                 const std::optional<QString>& historyPath) = 0;
 
     // The size new terminal views start with, set at start-up before any view exists.

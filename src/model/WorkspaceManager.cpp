@@ -384,7 +384,7 @@ void WorkspaceManager::applyFrames(const QList<qsizetype>& indexes, const QList<
 
 // ---- Windows and tabs -----------------------------------------------------------------------
 
-void WorkspaceManager::createWorkspace(const QString& name)
+void WorkspaceManager::createWorkspace(QString name)
 {
     // New windows cascade down and to the right and start over after six.
     const double offset = 20 + 30 * double(m_workspaces.size() % 6);
@@ -399,7 +399,7 @@ void WorkspaceManager::createWorkspace(const QString& name)
     focusActiveTerminal();
 }
 
-void WorkspaceManager::focusWorkspace(const QUuid& id)
+void WorkspaceManager::focusWorkspace(QUuid id)
 {
     bool changed = false;
     if (m_focusedWorkspaceId != id) {
@@ -422,7 +422,7 @@ void WorkspaceManager::focusWorkspace(const QUuid& id)
         saveState();
 }
 
-void WorkspaceManager::toggleMinimize(const QUuid& id)
+void WorkspaceManager::toggleMinimize(QUuid id)
 {
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
@@ -440,7 +440,7 @@ void WorkspaceManager::toggleMinimize(const QUuid& id)
     focusActiveTerminal();
 }
 
-void WorkspaceManager::toggleMaximize(const QUuid& id)
+void WorkspaceManager::toggleMaximize(QUuid id)
 {
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
@@ -454,7 +454,7 @@ void WorkspaceManager::toggleMaximize(const QUuid& id)
     focusActiveTerminal();
 }
 
-void WorkspaceManager::addTab(const QUuid& workspaceId, const std::optional<QString>& title,
+void WorkspaceManager::addTab(QUuid workspaceId, const std::optional<QString>& title,
                               const std::optional<QString>& customHistoryPath)
 {
     const qsizetype index = indexOfWorkspace(workspaceId);
@@ -487,7 +487,7 @@ void WorkspaceManager::addTab(const QUuid& workspaceId, const std::optional<QStr
     focusActiveTerminal();
 }
 
-void WorkspaceManager::setActiveTab(const QUuid& workspaceId, const QUuid& tabId)
+void WorkspaceManager::setActiveTab(QUuid workspaceId, QUuid tabId)
 {
     const qsizetype index = indexOfWorkspace(workspaceId);
     if (index < 0)
@@ -501,7 +501,7 @@ void WorkspaceManager::setActiveTab(const QUuid& workspaceId, const QUuid& tabId
     focusActiveTerminal();
 }
 
-void WorkspaceManager::reorderWorkspace(const QUuid& fromId, const QUuid& toId)
+void WorkspaceManager::reorderWorkspace(QUuid fromId, QUuid toId)
 {
     if (fromId == toId)
         return;
@@ -517,7 +517,7 @@ void WorkspaceManager::reorderWorkspace(const QUuid& fromId, const QUuid& toId)
     saveState();
 }
 
-void WorkspaceManager::renameWorkspace(const QUuid& id, const QString& name)
+void WorkspaceManager::renameWorkspace(QUuid id, QString name)
 {
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
@@ -528,7 +528,7 @@ void WorkspaceManager::renameWorkspace(const QUuid& id, const QString& name)
     saveState();
 }
 
-void WorkspaceManager::renameTab(const QUuid& workspaceId, const QUuid& tabId, const QString& title)
+void WorkspaceManager::renameTab(QUuid workspaceId, QUuid tabId, QString title)
 {
     const qsizetype index = indexOfWorkspace(workspaceId);
     const qsizetype tab = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
@@ -553,7 +553,7 @@ void WorkspaceManager::focusActiveTerminal()
 
 // ---- Closing and undo -----------------------------------------------------------------------
 
-void WorkspaceManager::requestRemoveTab(const QUuid& workspaceId, const QUuid& tabId)
+void WorkspaceManager::requestRemoveTab(QUuid workspaceId, QUuid tabId)
 {
     const qsizetype index = indexOfWorkspace(workspaceId);
     const qsizetype tab = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
@@ -565,7 +565,7 @@ void WorkspaceManager::requestRemoveTab(const QUuid& workspaceId, const QUuid& t
         executeRemoveTab(workspaceId, tabId, false);
 }
 
-void WorkspaceManager::requestRemoveWorkspace(const QUuid& id)
+void WorkspaceManager::requestRemoveWorkspace(QUuid id)
 {
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
@@ -578,7 +578,7 @@ void WorkspaceManager::requestRemoveWorkspace(const QUuid& id)
         executeRemoveWorkspace(id, false);
 }
 
-void WorkspaceManager::removeWorkspace(const QUuid& id)
+void WorkspaceManager::removeWorkspace(QUuid id)
 {
     requestRemoveWorkspace(id);
 }
@@ -592,7 +592,7 @@ std::optional<QString> WorkspaceManager::historyPathForRemoval(const TabItem& ta
     return std::nullopt;
 }
 
-void WorkspaceManager::executeRemoveTab(const QUuid& workspaceId, const QUuid& tabId, bool deleteHistory)
+void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool deleteHistory)
 {
     const qsizetype index = indexOfWorkspace(workspaceId);
     const qsizetype tabIndex = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
@@ -619,7 +619,7 @@ void WorkspaceManager::executeRemoveTab(const QUuid& workspaceId, const QUuid& t
     focusActiveTerminal();
 }
 
-void WorkspaceManager::executeRemoveWorkspace(const QUuid& id, bool deleteHistory)
+void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
 {
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
@@ -718,7 +718,7 @@ TabItem WorkspaceManager::withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& ta
 
 // ---- Moving and resizing --------------------------------------------------------------------
 
-void WorkspaceManager::updateWorkspacePositionWithSnapping(const QUuid& id, const QPointF& rawPosition,
+void WorkspaceManager::updateWorkspacePositionWithSnapping(QUuid id, const QPointF& rawPosition,
                                                            const QSizeF& canvasSize)
 {
     const qsizetype index = indexOfWorkspace(id);
@@ -739,7 +739,7 @@ void WorkspaceManager::updateWorkspacePositionWithSnapping(const QUuid& id, cons
     clearArrangementFlags();
 }
 
-void WorkspaceManager::updateWorkspaceSize(const QUuid& id, const QSizeF& size)
+void WorkspaceManager::updateWorkspaceSize(QUuid id, const QSizeF& size)
 {
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
@@ -879,7 +879,7 @@ void WorkspaceManager::fitWorkspaces(const std::optional<QList<WindowLayoutSnaps
 
 // ---- Saved layouts --------------------------------------------------------------------------
 
-void WorkspaceManager::saveCurrentLayout(const QString& name)
+void WorkspaceManager::saveCurrentLayout(QString name)
 {
     SavedLayout layout{QUuid::createUuid(), name, {}};
     for (const Workspace& workspace : m_workspaces) {
@@ -892,7 +892,7 @@ void WorkspaceManager::saveCurrentLayout(const QString& name)
     saveLayouts();
 }
 
-void WorkspaceManager::renameSavedLayout(const QUuid& id, const QString& newName)
+void WorkspaceManager::renameSavedLayout(QUuid id, QString newName)
 {
     QList<SavedLayout> layouts = m_savedLayouts;
     const auto layout = std::find_if(layouts.begin(), layouts.end(),
@@ -904,7 +904,7 @@ void WorkspaceManager::renameSavedLayout(const QUuid& id, const QString& newName
     saveLayouts();
 }
 
-void WorkspaceManager::removeSavedLayout(const QUuid& id)
+void WorkspaceManager::removeSavedLayout(QUuid id)
 {
     QList<SavedLayout> layouts = m_savedLayouts;
     layouts.removeIf([&](const SavedLayout& l) { return l.id == id; });
@@ -912,7 +912,7 @@ void WorkspaceManager::removeSavedLayout(const QUuid& id)
     saveLayouts();
 }
 
-void WorkspaceManager::applySavedLayout(const SavedLayout& layout)
+void WorkspaceManager::applySavedLayout(SavedLayout layout)
 {
     if (!m_isTiled && !m_isFitted)
         snapshotCustomLayout();

@@ -155,25 +155,27 @@ public:
     void saveSettings();
 
     // Windows and tabs. An id that names no window (or no tab) makes an operation do nothing.
+    // Operations take ids and names by value: a caller often passes a member of a view or record
+    // that the change signals of the operation destroy while it still runs.
     static constexpr double newWorkspaceWidth = 700;
     static constexpr double newWorkspaceHeight = 460;
-    void createWorkspace(const QString& name);
+    void createWorkspace(QString name);
     // Focuses the window and shows it if it was minimized. The id becomes the focused one even
     // when it names no window.
-    void focusWorkspace(const QUuid& id);
-    void toggleMinimize(const QUuid& id);
-    void toggleMaximize(const QUuid& id);
+    void focusWorkspace(QUuid id);
+    void toggleMinimize(QUuid id);
+    void toggleMaximize(QUuid id);
     // Without a title the tab is called "Tab <count + 1>"; without a path it gets its own history
     // file. It starts in the active tab's current directory, with a copy of its history when
     // history inheritance is on.
-    void addTab(const QUuid& workspaceId, const std::optional<QString>& title = std::nullopt,
+    void addTab(QUuid workspaceId, const std::optional<QString>& title = std::nullopt,
                 const std::optional<QString>& customHistoryPath = std::nullopt);
-    void setActiveTab(const QUuid& workspaceId, const QUuid& tabId);
+    void setActiveTab(QUuid workspaceId, QUuid tabId);
     // Moves the dragged window to the list position of the target window.
-    void reorderWorkspace(const QUuid& fromId, const QUuid& toId);
+    void reorderWorkspace(QUuid fromId, QUuid toId);
     // Renames from the window header, the tab strip and the dock: stored as given, then saved.
-    void renameWorkspace(const QUuid& id, const QString& name);
-    void renameTab(const QUuid& workspaceId, const QUuid& tabId, const QString& title);
+    void renameWorkspace(QUuid id, QString name);
+    void renameTab(QUuid workspaceId, QUuid tabId, QString title);
     void focusActiveTerminal();
 
     // Closing and undo. A request records a pending confirmation when closes are confirmed and
@@ -182,19 +184,19 @@ public:
     static constexpr double restoredWorkspaceY = 20;
     static constexpr double restoredWorkspaceWidth = 680;
     static constexpr double restoredWorkspaceHeight = 440;
-    void requestRemoveTab(const QUuid& workspaceId, const QUuid& tabId);
-    void executeRemoveTab(const QUuid& workspaceId, const QUuid& tabId, bool deleteHistory);
-    void requestRemoveWorkspace(const QUuid& id);
-    void executeRemoveWorkspace(const QUuid& id, bool deleteHistory);
-    void removeWorkspace(const QUuid& id);
+    void requestRemoveTab(QUuid workspaceId, QUuid tabId);
+    void executeRemoveTab(QUuid workspaceId, QUuid tabId, bool deleteHistory);
+    void requestRemoveWorkspace(QUuid id);
+    void executeRemoveWorkspace(QUuid id, bool deleteHistory);
+    void removeWorkspace(QUuid id);
     void undoLastClose();
 
     // Moving and resizing at the end of a gesture; the caller saves.
     static constexpr double minimumWorkspaceWidth = 260;
     static constexpr double minimumWorkspaceHeight = 160;
-    void updateWorkspacePositionWithSnapping(const QUuid& id, const QPointF& rawPosition,
+    void updateWorkspacePositionWithSnapping(QUuid id, const QPointF& rawPosition,
                                              const QSizeF& canvasSize);
-    void updateWorkspaceSize(const QUuid& id, const QSizeF& size);
+    void updateWorkspaceSize(QUuid id, const QSizeF& size);
 
     // Tiling and fitting of the visible windows; the size is the canvas area offered by the caller.
     void snapshotCustomLayout();
@@ -209,10 +211,10 @@ public:
     void reapplyFit(const QSizeF& canvasSize);
 
     // Saved layouts.
-    void saveCurrentLayout(const QString& name);
-    void renameSavedLayout(const QUuid& id, const QString& newName);
-    void removeSavedLayout(const QUuid& id);
-    void applySavedLayout(const SavedLayout& layout);
+    void saveCurrentLayout(QString name);
+    void renameSavedLayout(QUuid id, QString newName);
+    void removeSavedLayout(QUuid id);
+    void applySavedLayout(SavedLayout layout);
 
     // Process polling.
     void startProcessPolling();

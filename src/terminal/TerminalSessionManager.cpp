@@ -111,7 +111,7 @@ void TerminalSessionManager::updateTheme(WorkspaceTheme theme)
     }
 }
 
-void TerminalSessionManager::removeTerminal(const QUuid& tabId, bool deleteHistory,
+void TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
                                             const std::optional<QString>& historyPath)
 {
     const QPointer<ClickableTerminalView> view = m_terminalViews.take(tabId);

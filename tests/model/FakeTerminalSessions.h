@@ -28,7 +28,7 @@ public:
     {
         calls << "focusTerminal " + (tabId ? tabId->toString(QUuid::WithoutBraces) : "none");
     }
-    void removeTerminal(const QUuid& tabId, bool deleteHistory, const std::optional<QString>& historyPath) override
+    void removeTerminal(QUuid tabId, bool deleteHistory, const std::optional<QString>& historyPath) override
     {
         removedHistoryPaths.append(historyPath);
         calls << QString("removeTerminal %1 %2").arg(tabId.toString(QUuid::WithoutBraces)).arg(deleteHistory);
