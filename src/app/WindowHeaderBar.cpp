@@ -6,60 +6,56 @@
 #include "PaletteColors.h"
 #include "PlainText.h"
 #include "RenameRules.h"
+#include "WindowHeaderLayout.h"
 #include "WindowTabStrip.h"
 #include "WindowTitleView.h"
 #include "WorkspaceManager.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int processLabelWidth = 120;
+constexpr int horizontalPadding = 8;
+constexpr int verticalPadding = 5;
+// A process label narrower than a few letters says nothing; it is hidden instead.
+constexpr int minimumProcessWidth = 40;
+constexpr int titleFieldWidth = 120;
+constexpr int minimumFieldWidth = 60;
 
 } // namespace
 
 WindowHeaderBar::WindowHeaderBar(WorkspaceManager& manager, QWidget* parent)
     : QWidget(parent), m_manager(manager)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 5, 8, 5);
-    layout->setSpacing(6);
-
     m_title = new WindowTitleView(this);
-    layout->addWidget(m_title);
     m_titleField = new QLineEdit(this);
     m_titleField->setFrame(false);
     m_titleField->setPlaceholderText(QStringLiteral("Name"));
     m_titleField->setFont(ChromeFonts::monospaced(12, QFont::Bold));
-    m_titleField->setFixedWidth(120);
     m_titleField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border-radius: 4px; padding: 2px 4px;"
                                                " color: %2; }")
                                     .arg(toCss(NamedColors::white.withOpacity(0.1)), toCss(NamedColors::white)));
     m_titleField->hide();
-    layout->addWidget(m_titleField);
 
     m_separator = new QLabel(QStringLiteral("\u2502"), this);
     m_separator->setFont(ChromeFonts::monospaced(11));
     m_separator->setStyleSheet(QStringLiteral("color: %1;").arg(toCss(NamedColors::gray.withOpacity(0.4))));
-    m_separator->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    layout->addWidget(m_separator);
+    m_separator->adjustSize();
 
     m_tabs = new WindowTabStrip(manager, this);
-    layout->addWidget(m_tabs, 1);
 
-    auto* rightGroup = new QHBoxLayout;
-    rightGroup->setSpacing(4);
     m_process = new ElidedLabel(processLabelWidth, this);
     m_process->setFont(ChromeFonts::monospaced(11));
     m_process->setColor(toQColor(NamedColors::gray.withOpacity(0.65)));
     m_process->setContentsMargins(0, 0, 3, 0);
-    rightGroup->addWidget(m_process);
-    rightGroup->addSpacing(3);
     m_minimize = makeWindowButton(QStringLiteral("[ - ]"), toQColor(NamedColors::yellow.withOpacity(0.85)),
                                   QStringLiteral("Dock to bottom taskbar"));
     m_maximize = makeWindowButton(QStringLiteral("[ ^ ]"), toQColor(NamedColors::green.withOpacity(0.85)),
@@ -67,8 +63,7 @@ WindowHeaderBar::WindowHeaderBar(WorkspaceManager& manager, QWidget* parent)
     m_close = makeWindowButton(QStringLiteral("[ x ]"), toQColor(NamedColors::red.withOpacity(0.85)),
                                QStringLiteral("Close workspace"));
     for (QPushButton* button : {m_minimize, m_maximize, m_close})
-        rightGroup->addWidget(button);
-    layout->addLayout(rightGroup);
+        button->setFixedSize(button->sizeHint());
 
     connect(m_minimize, &QPushButton::clicked, this, [this] { m_manager.toggleMinimize(m_workspace.id); });
     connect(m_maximize, &QPushButton::clicked, this, [this] { m_manager.toggleMaximize(m_workspace.id); });
@@ -104,7 +99,71 @@ void WindowHeaderBar::setWorkspace(const Workspace& workspace, bool focused)
     const QString process = m_manager.foregroundProcessName(workspace.activeTabId);
     m_process->setText(process);
     m_process->setToolTip(PlainText::tooltip(QStringLiteral("Active foreground process: ") + process));
+    layoutItems();
     update();
+}
+
+QSize WindowHeaderBar::sizeHint() const
+{
+    int height = 0;
+    for (const QWidget* item : std::initializer_list<const QWidget*>{m_title, m_titleField, m_separator, m_tabs,
+                                                                     m_process, m_minimize})
+        height = std::max(height, item->sizeHint().height());
+    return {width(), height + 2 * verticalPadding};
+}
+
+void WindowHeaderBar::resizeEvent(QResizeEvent*)
+{
+    layoutItems();
+}
+
+bool WindowHeaderBar::event(QEvent* event)
+{
+    // The tab strip's natural width changes with its tabs, a rename field or a running mark.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutItems();
+    return QWidget::event(event);
+}
+
+void WindowHeaderBar::layoutItems()
+{
+    QWidget* title = m_titleField->isHidden() ? static_cast<QWidget*>(m_title) : m_titleField;
+    WindowHeaderLayout::Widths widths;
+    widths.title = m_titleField->isHidden() ? m_title->sizeHint().width() : titleFieldWidth;
+    widths.titleMinimum = std::min(widths.title, m_titleField->isHidden() ? m_title->minimumSizeHint().width()
+                                                                          : minimumFieldWidth);
+    widths.separator = m_separator->sizeHint().width();
+    widths.tabsMinimum = m_tabs->minimumSizeHint().width();
+    widths.tabsFloor = m_tabs->floorWidth();
+    widths.process = m_process->text().isEmpty() ? 0 : m_process->sizeHint().width();
+    widths.processMinimum = std::min(widths.process, minimumProcessWidth);
+    const int buttonSpacing = WindowHeaderLayout::groupSpacing;
+    widths.buttons = m_minimize->width() + m_maximize->width() + m_close->width() + 2 * buttonSpacing;
+    const int available = width() - 2 * horizontalPadding;
+    const WindowHeaderLayout::Result result = WindowHeaderLayout::arrange(available, widths);
+
+    const int middle = height() / 2;
+    const auto place = [middle](QWidget* item, int x, int width) {
+        const int itemHeight = item->sizeHint().height();
+        item->setGeometry(x, middle - itemHeight / 2, width, itemHeight);
+    };
+    int x = horizontalPadding;
+    place(title, x, result.title);
+    x += result.title + WindowHeaderLayout::itemSpacing;
+    place(m_separator, x, widths.separator);
+    x += widths.separator + WindowHeaderLayout::itemSpacing;
+    place(m_tabs, x, result.tabs);
+
+    // The right-hand group stands at the header's right end whatever the rest took.
+    int right = width() - horizontalPadding;
+    for (QPushButton* button : {m_close, m_maximize, m_minimize}) {
+        right -= button->width();
+        place(button, right, button->width());
+        right -= buttonSpacing;
+    }
+    m_process->setVisible(result.process > 0);
+    if (result.process > 0)
+        place(m_process, right - result.process, result.process);
 }
 
 bool WindowHeaderBar::isRenaming() const
@@ -117,6 +176,7 @@ void WindowHeaderBar::startTitleRename()
     m_titleField->setText(m_workspace.name);
     m_title->hide();
     m_titleField->show();
+    layoutItems();
     m_titleField->setFocus(Qt::OtherFocusReason);
     m_titleField->selectAll();
     emit renamingChanged();
@@ -129,6 +189,7 @@ void WindowHeaderBar::commitTitleRename()
     const QString draft = m_titleField->text();
     m_titleField->hide();
     m_title->show();
+    layoutItems();
     if (!RenameRules::isBlank(draft))
         m_manager.renameWorkspace(m_workspace.id, draft);
     emit renamingChanged();

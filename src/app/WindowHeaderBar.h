@@ -34,16 +34,23 @@ public:
     QPushButton* maximizeButton() const { return m_maximize; }
     QPushButton* closeButton() const { return m_close; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 signals:
     void renamingChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QPushButton* makeWindowButton(const QString& text, const QColor& colour, const QString& tooltip);
     void startTitleRename();
     void commitTitleRename();
+    // Places the items by their priorities (see WindowHeaderLayout).
+    void layoutItems();
 
     WorkspaceManager& m_manager;
     Workspace m_workspace;

@@ -13,6 +13,14 @@
 namespace {
 
 constexpr int verticalOffset = 4;
+// The straight stretch between the corners of the cached patch. Blurring only mixes along an
+// edge's normal there, so each of its columns (or rows) is the edge's profile, ready to stretch.
+constexpr int stretch = 8;
+
+int cornerExtent(double cornerRadius)
+{
+    return WindowShadow::margin + int(std::ceil(cornerRadius)) + 1;
+}
 
 // Three box blurs approximate a Gaussian; run over the alpha channel only.
 void boxBlurAlpha(QImage& image, int radius)
@@ -61,8 +69,9 @@ QPixmap WindowShadow::ninePatch(const QColor& colour, int blurRadius, double cor
     if (QPixmap* cached = cache.object(key))
         return *cached;
 
-    // A rounded rectangle just big enough for its corners, blurred once; the middle stretches.
-    const int side = 2 * margin + 2 * int(std::ceil(cornerRadius)) + 2;
+    // A rounded rectangle with room for its corners and a straight piece of every edge, blurred
+    // once; the straight pieces stretch along the window's sides.
+    const int side = 2 * cornerExtent(cornerRadius) + stretch;
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     {
@@ -72,7 +81,9 @@ QPixmap WindowShadow::ninePatch(const QColor& colour, int blurRadius, double cor
         painter.setBrush(Qt::black);
         painter.drawRoundedRect(QRectF(margin, margin, side - 2 * margin, side - 2 * margin), cornerRadius, cornerRadius);
     }
-    boxBlurAlpha(image, std::max(1, blurRadius / 3));
+    // Three passes of a box of radius r spread like a Gaussian of deviation about r; the blur
+    // radius of the look is read as two deviations, as a soft shadow usually is.
+    boxBlurAlpha(image, std::max(1, blurRadius / 2));
     QImage tinted(side, side, QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
     {
@@ -103,7 +114,7 @@ void WindowShadow::paintEvent(QPaintEvent*)
     if (m_patch.isNull())
         return;
     QPainter painter(this);
-    const int edge = margin + int(std::ceil(m_cornerRadius)) + 1;
+    const int edge = cornerExtent(m_cornerRadius);
     const QMargins fixed(edge, edge, edge, edge);
     qDrawBorderPixmap(&painter, rect(), fixed, m_patch, m_patch.rect(), fixed);
 }

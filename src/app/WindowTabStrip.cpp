@@ -10,47 +10,112 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
+namespace {
+
+constexpr int addButtonGap = 4;
+
+} // namespace
+
 WindowTabStrip::WindowTabStrip(WorkspaceManager& manager, QWidget* parent)
-    : QScrollArea(parent), m_manager(manager)
+    : QWidget(parent), m_manager(manager)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
     setFocusPolicy(Qt::NoFocus);
-    setMinimumWidth(40);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    viewport()->setAutoFillBackground(false);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
 
     m_row = new QWidget;
-    m_row->setAutoFillBackground(false);
     m_layout = new QHBoxLayout(m_row);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(4);
-    m_addButton = new QPushButton(QStringLiteral("[ + ]"), m_row);
+    m_layout->addStretch(1);
+    m_scroll->setWidget(m_row);
+    m_row->setAutoFillBackground(false);  // setWidget turns it on; the header shows through
+
+    m_addButton = new QPushButton(QStringLiteral("[ + ]"), this);
     m_addButton->setFlat(true);
     m_addButton->setFocusPolicy(Qt::NoFocus);
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setFont(ChromeFonts::monospaced(11));
     m_addButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0 2px;"
                                               " color: %1; }").arg(toCss(NamedColors::gray)));
-    m_layout->addWidget(m_addButton);
-    m_layout->addStretch(1);
-    setWidget(m_row);
-    m_row->setAutoFillBackground(false);  // setWidget turns it on; the header shows through
+    m_addButton->setFixedSize(m_addButton->sizeHint());
     // A tab button: one line of its 11-pixel text with 2 pixels of padding above and below.
     setFixedHeight(QFontMetrics(ChromeFonts::monospaced(11, QFont::DemiBold)).height() + 6);
-    viewport()->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
 
     connect(m_addButton, &QPushButton::clicked, this, [this] {
         const QUuid id = m_workspace.id;
         m_manager.addTab(id, QStringLiteral("Tab %1").arg(m_workspace.tabs.size() + 1), std::nullopt);
         m_manager.focusWorkspace(id);
     });
+}
+
+int WindowTabStrip::tabsWidth() const
+{
+    // The row's own hint counts its stretch; the tabs are what it holds before it.
+    int width = 0;
+    int count = 0;
+    for (const TabItem& tab : m_workspace.tabs) {
+        if (const WindowTabButton* button = m_buttons.value(tab.id)) {
+            width += button->sizeHint().width();
+            ++count;
+        }
+    }
+    return width + std::max(0, count - 1) * m_layout->spacing();
+}
+
+QSize WindowTabStrip::sizeHint() const
+{
+    const int tabs = tabsWidth();
+    return {(tabs > 0 ? tabs + addButtonGap : 0) + m_addButton->width(), height()};
+}
+
+QSize WindowTabStrip::minimumSizeHint() const
+{
+    return {minimumTabAreaWidth + addButtonGap + m_addButton->width(), height()};
+}
+
+int WindowTabStrip::floorWidth() const
+{
+    return m_addButton->width();
+}
+
+void WindowTabStrip::resizeEvent(QResizeEvent*)
+{
+    placeParts();
+}
+
+void WindowTabStrip::placeParts()
+{
+    m_layout->activate();  // new tab buttons get their places now, not at the next event loop
+    const int tabs = tabsWidth();
+    const int area = std::clamp(tabs, 0, std::max(0, width() - m_addButton->width() - (tabs > 0 ? addButtonGap : 0)));
+    m_scroll->setGeometry(0, 0, area, height());
+    m_scroll->setVisible(area > 0);
+    m_addButton->move(area + (area > 0 ? addButtonGap : 0), (height() - m_addButton->height()) / 2);
+    showActiveTab();
+}
+
+void WindowTabStrip::showActiveTab()
+{
+    WindowTabButton* active = m_buttons.value(m_workspace.activeTabId.value_or(QUuid()));
+    if (!active && !m_workspace.tabs.isEmpty())
+        active = m_buttons.value(m_workspace.tabs.first().id);
+    if (!active || !m_scroll->isVisible())
+        return;
+    m_scroll->ensureWidgetVisible(active, 0, 0);
 }
 
 QList<WindowTabButton*> WindowTabStrip::tabButtons() const
@@ -101,6 +166,7 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
         if (m_layout->indexOf(button) != position) {
             m_layout->removeWidget(button);
             m_layout->insertWidget(position, button);
+            button->show();  // the layout would show it only at the next event loop turn
         }
         ++position;
     }
@@ -112,6 +178,8 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
         it.value()->deleteLater();
         it = m_buttons.erase(it);
     }
+    updateGeometry();
+    placeParts();
     if (m_editingTabId && !present.contains(*m_editingTabId)) {
         m_editingTabId.reset();
         emit renamingChanged();
@@ -128,6 +196,8 @@ void WindowTabStrip::startRename(QUuid tabId)
     m_editingTabId = tabId;
     if (WindowTabButton* button = m_buttons.value(tabId))
         button->startRename();
+    placeParts();
+    updateGeometry();
     emit renamingChanged();
 }
 
@@ -138,17 +208,20 @@ void WindowTabStrip::commitRename(QUuid tabId, const QString& draft)
     if (!RenameRules::isBlank(draft))
         m_manager.renameTab(m_workspace.id, tabId, draft);
     m_editingTabId.reset();
+    placeParts();
+    updateGeometry();
     emit renamingChanged();
 }
 
 bool WindowTabStrip::eventFilter(QObject* watched, QEvent* event)
 {
     // A vertical wheel scrolls the strip sideways: it has no other direction to go.
-    if (watched == viewport() && event->type() == QEvent::Wheel) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().x() != 0 ? wheel->angleDelta().x() : wheel->angleDelta().y();
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta / 2);
+        QScrollBar* bar = m_scroll->horizontalScrollBar();
+        bar->setValue(bar->value() - delta / 2);
         return true;
     }
-    return QScrollArea::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }

@@ -2,8 +2,11 @@
 
 #include "ChromeFonts.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,10 +22,12 @@ WindowTitleView::WindowTitleView(QWidget* parent) : QWidget(parent)
 
 void WindowTitleView::setTitle(const QString& name, bool running, bool focused, const QColor& color)
 {
-    const QString text = QStringLiteral("[ ") + name + (running ? QStringLiteral("*") : QString())
-                         + QStringLiteral(" ]");
+    const QString mark = running ? QStringLiteral("*") : QString();
+    const QString text = QStringLiteral("[ ") + name + mark + QStringLiteral(" ]");
     if (text == m_text && focused == m_focused && color == m_color)
         return;
+    m_name = name;
+    m_mark = mark;
     m_text = text;
     m_focused = focused;
     m_color = color;
@@ -31,10 +36,34 @@ void WindowTitleView::setTitle(const QString& name, bool running, bool focused, 
     update();
 }
 
+int WindowTitleView::dotWidth() const
+{
+    return m_focused ? dotSize + dotSpacing : 0;
+}
+
 QSize WindowTitleView::sizeHint() const
 {
-    const int dot = m_focused ? dotSize + dotSpacing : 0;
-    return {dot + fontMetrics().horizontalAdvance(m_text) + 1, fontMetrics().height()};
+    return {dotWidth() + fontMetrics().horizontalAdvance(m_text) + 1, fontMetrics().height()};
+}
+
+QSize WindowTitleView::minimumSizeHint() const
+{
+    const QString shortest = QStringLiteral("[ \u2026") + m_mark + QStringLiteral(" ]");
+    return {dotWidth() + fontMetrics().horizontalAdvance(shortest) + 1, fontMetrics().height()};
+}
+
+QString WindowTitleView::shownText() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int room = width() - dotWidth() - 1;
+    if (metrics.horizontalAdvance(m_text) <= room)
+        return m_text;
+    const QString open = QStringLiteral("[ "), close = m_mark + QStringLiteral(" ]");
+    const int nameRoom = room - metrics.horizontalAdvance(open) - metrics.horizontalAdvance(close);
+    QString name = metrics.elidedText(m_name, Qt::ElideRight, std::max(0, nameRoom));
+    if (name.isEmpty())
+        name = QStringLiteral("\u2026");
+    return open + name + close;
 }
 
 void WindowTitleView::paintEvent(QPaintEvent*)
@@ -49,7 +78,8 @@ void WindowTitleView::paintEvent(QPaintEvent*)
         x = dotSize + dotSpacing;
     }
     painter.setPen(m_color);
-    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     shownText());
 }
 
 void WindowTitleView::mouseDoubleClickEvent(QMouseEvent* event)

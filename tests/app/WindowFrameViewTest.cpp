@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QtTest>
 
 class WindowFrameViewTest : public QObject
@@ -130,6 +131,28 @@ private slots:
         TerminalSessionManager::shared().removeTerminal(tab, false, std::nullopt);
     }
 
+    void shadowReachesPastEveryEdge()
+    {
+        twoWindows();  // the first unfocused, the second focused
+        for (const WorkspaceTheme theme : WorkspaceTheme::allCases()) {
+            manager().setTheme(theme);
+            for (const Workspace& workspace : manager().workspaces()) {
+                WindowFrameView* window = frame(workspace.id);
+                WindowShadow* shadow = window->shadow();
+                QImage image(shadow->size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                shadow->render(&image, {}, {}, QWidget::RenderFlags());
+                const QRect drawn = window->geometry().translated(-shadow->pos());
+                const QPoint middle = drawn.center();
+                const QList<QPoint> outside = {{middle.x(), drawn.top() - 1}, {middle.x(), drawn.bottom() + 1},
+                                               {drawn.left() - 1, middle.y()}, {drawn.right() + 1, middle.y()}};
+                for (const QPoint& point : outside)
+                    QVERIFY2(qAlpha(image.pixel(point)) > 0,
+                             qPrintable(QString("%1 at %2,%3").arg(workspace.name).arg(point.x()).arg(point.y())));
+            }
+        }
+    }
+
     void frameFollowsStoredFrameWithinItsRules()
     {
         QList<Workspace> windows = manager().workspaces();
@@ -183,6 +206,66 @@ private slots:
 
         manager().setActiveTab(id, window.tabs[0].id);
         QCOMPARE(header->tabStrip()->tabButtons()[1]->labelText(), QString(" build* "));
+    }
+
+    void headerKeepsItsPrioritiesAtEveryWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("tabCount");
+        QTest::newRow("minimum width, one tab") << 260 << 1;
+        QTest::newRow("minimum width, many tabs") << 260 << 7;
+        QTest::newRow("four columns, one tab") << 310 << 1;
+        QTest::newRow("four columns, four tabs") << 310 << 4;
+        QTest::newRow("half screen, many tabs") << 500 << 12;
+        QTest::newRow("wide, three tabs") << 900 << 3;
+    }
+
+    void headerKeepsItsPrioritiesAtEveryWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, tabCount);
+        const QUuid id = firstId();
+        manager().renameWorkspace(id, "Release candidate builds");
+        for (int i = 1; i < tabCount; ++i)
+            manager().addTab(id, QString("Tab %1").arg(i + 1), std::nullopt);
+        const Workspace window = manager().workspaces().first();
+        manager().setActiveTab(id, window.tabs.last().id);
+        manager().setForegroundProcessNames({{window.tabs.last().id, "a-long-running-build-tool"}});
+        QList<Workspace> windows = manager().workspaces();
+        windows[0].width = width;
+        manager().setWorkspaces(windows);
+
+        WindowHeaderBar* header = frame(id)->header();
+        const QRect inside = header->rect();
+        QPushButton* minimize = header->minimizeButton();
+        for (QPushButton* button : {minimize, header->maximizeButton(), header->closeButton()}) {
+            QCOMPARE(button->size(), button->sizeHint());
+            QVERIFY(inside.contains(button->geometry()));
+        }
+        WindowTitleView* title = header->titleView();
+        QVERIFY(title->width() >= title->minimumSizeHint().width());
+        QVERIFY(title->shownText().startsWith("[ ") && title->shownText().endsWith(" ]"));
+        QCOMPARE(title->shownText() == title->text(), title->width() >= title->sizeHint().width());
+
+        WindowTabStrip* strip = header->tabStrip();
+        QPushButton* add = strip->addButton();
+        const QRect addRect(add->mapTo(header, QPoint(0, 0)), add->size());
+        QVERIFY(add->isVisible());
+        QVERIFY(inside.contains(addRect));
+        QVERIFY(addRect.right() < minimize->geometry().left());
+        QVERIFY(title->geometry().right() < strip->geometry().left());
+        if (!header->processLabel()->isHidden())
+            QVERIFY(header->processLabel()->geometry().right() < minimize->geometry().left());
+        QCOMPARE(header->processLabel()->isHidden(), width < 500);
+
+        // The active tab is scrolled into view, as far as the strip shows any tab at all.
+        const QWidget* viewport = strip->tabArea()->viewport();
+        WindowTabButton* active = strip->tabButtons().last();
+        const QRect activeRect(active->mapTo(viewport, QPoint(0, 0)), active->size());
+        if (strip->tabArea()->isVisible() && viewport->width() >= active->width())
+            QVERIFY(viewport->rect().contains(activeRect));
+        for (const TabItem& tab : manager().workspaces().first().tabs)
+            TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
     void addButtonTitlesByCountAndFocuses()
