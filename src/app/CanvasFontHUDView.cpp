@@ -49,8 +49,9 @@ CanvasFontHUDView::CanvasFontHUDView(WorkspaceManager& manager, QWidget* parent)
 {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    m_hoverAnimation = makeFade(this, 200, [this](double v) { m_hoverProgress = v; update(); });
-    m_coverAnimation = makeFade(this, 150, [this](double v) { m_shownOpacity = v; update(); });
+    const MotionTimings timings;
+    m_hoverAnimation = makeFade(this, timings.hudHoverMs, [this](double v) { m_hoverProgress = v; update(); });
+    m_coverAnimation = makeFade(this, timings.hudCoverMs, [this](double v) { m_shownOpacity = v; update(); });
     connect(&m_manager, &WorkspaceManager::terminalFontSizeChanged, this, &CanvasFontHUDView::refreshSize);
     connect(&m_manager, &WorkspaceManager::activeThemeChanged, this, qOverload<>(&QWidget::update));
     refreshSize();
@@ -108,6 +109,12 @@ void CanvasFontHUDView::setCovered(bool covered)
     animateTo(m_coverAnimation, m_shownOpacity, covered ? 0.0 : 1.0);
 }
 
+void CanvasFontHUDView::setMotionTimings(const MotionTimings& timings)
+{
+    m_hoverAnimation->setDuration(timings.hudHoverMs);
+    m_coverAnimation->setDuration(timings.hudCoverMs);
+}
+
 void CanvasFontHUDView::setHovered(bool hovered)
 {
     if (hovered == m_isHovered)
@@ -141,7 +148,7 @@ void CanvasFontHUDView::paintEvent(QPaintEvent*)
     painter.setPen(toQColor(palette.hudValueColor));
     painter.drawText(sizeRect(), Qt::AlignCenter, sizeText());
 
-    const QColor border = m_hoverProgress >= 0.5 ? toQColor(palette.hudHoverBorder) : toQColor(palette.hudBorder);
+    const QColor border = mixedColor(toQColor(palette.hudBorder), toQColor(palette.hudHoverBorder), m_hoverProgress);
     painter.setPen(QPen(border, 1));
     painter.drawPath(shape);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MotionTimings.h"
+
 #include <QRectF>
 #include <QWidget>
 
@@ -23,6 +25,7 @@ public:
     bool isCovered() const { return m_isCovered; }
     // Fades the overlay out (and lets clicks through to the windows beneath) or back in.
     void setCovered(bool covered);
+    void setMotionTimings(const MotionTimings& timings);
     // The three click targets, in widget coordinates, left to right.
     QRectF minusRect() const;
     QRectF sizeRect() const;

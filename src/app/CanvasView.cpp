@@ -1,5 +1,6 @@
 #include "CanvasView.h"
 
+#include "ArrangementGlide.h"
 #include "BottomDockView.h"
 #include "CanvasFontHUDView.h"
 #include "CanvasGeometry.h"
@@ -49,9 +50,28 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     new HelpGuidePresenter(*m_manager, this);
     new SettingsSheetPresenter(*m_manager, this);
     new PriorSessionModalView(*m_manager, this);
+    m_dock->arrangementGlide().setRunner([this](const ArrangementGlide::Change& change) { glide(change); });
     connectManager();
     installShortcuts();
     relayout();
+}
+
+void CanvasView::setMotionTimings(const MotionTimings& timings)
+{
+    m_timings = timings;
+    m_fontHud->setMotionTimings(timings);
+    m_dock->setMotionTimings(timings);
+}
+
+void CanvasView::glide(const std::function<void()>& change)
+{
+    // Every window the change moves picks the glide up in syncWindows; a change nested in
+    // another keeps the outer request.
+    const bool outer = !m_glideRequested;
+    m_glideRequested = true;
+    change();
+    if (outer)
+        m_glideRequested = false;
 }
 
 CanvasView::~CanvasView()
@@ -137,11 +157,13 @@ void CanvasView::syncWindows()
             continue;
         shown.insert(workspace.id);
         WindowFrameView*& frame = m_frames[workspace.id];
+        const bool appearing = !frame;  // a window that was not drawn has nowhere to glide from
         if (!frame) {
             frame = new WindowFrameView(*m_manager, m_windowLayer);
             frame->show();
         }
-        frame->setWorkspace(workspace.isMaximized ? CanvasGeometry::displayCopy(workspace, area) : workspace, area);
+        frame->setWorkspace(workspace.isMaximized ? CanvasGeometry::displayCopy(workspace, area) : workspace, area,
+                            m_glideRequested && !appearing ? m_timings.windowGlideMs : 0);
     }
     // Minimized and closed windows leave the canvas; their terminals live on elsewhere.
     for (auto it = m_frames.begin(); it != m_frames.end();) {

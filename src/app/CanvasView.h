@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MotionTimings.h"
 #include "WorkspaceManager.h"
 
 #include <QHash>
@@ -40,6 +41,11 @@ public:
     // The layer that holds the windows and the overlay, clipped to the canvas area.
     QWidget* windowLayer() const { return m_windowLayer; }
 
+    // How long windows glide and overlays fade; tests set MotionTimings::none().
+    void setMotionTimings(const MotionTimings& timings);
+    // Runs a rearranging change of the state object; the windows glide to their new frames.
+    void glide(const std::function<void()>& change);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -61,5 +67,7 @@ private:
     CloseConfirmationPresenter* m_closeConfirmations;
     QHash<QUuid, WindowFrameView*> m_frames;
     bool m_hasBeenShown = false;
+    MotionTimings m_timings;
+    bool m_glideRequested = false;
     QPixmap m_background;   // background colour and dots, rebuilt on resize or theme
 };

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -32,17 +33,28 @@ WindowFrameView::WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer
     m_header = new WindowHeaderBar(manager, this);
     m_content = new QWidget(this);
     m_grip = new CornerResizeGrip(this);
+    m_glide = new QVariantAnimation(this);
+    m_glide->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_glide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (m_gliding)
+            setGeometry(value.toRect());
+    });
+    connect(m_glide, &QVariantAnimation::finished, this, [this] {
+        m_gliding = false;
+        setGeometry(frameRect());
+        layoutChildren();  // the terminal's one resize of the glide
+    });
 
     connect(m_header, &WindowHeaderBar::renamingChanged, this, &WindowFrameView::terminalFocusRuleChanged);
     connect(this, &WindowFrameView::terminalFocusRuleChanged, this, &WindowFrameView::syncTerminalHost);
     connect(m_grip, &CornerResizeGrip::resizeMoved, this, [this](const QPointF& translation) {
         m_resizeOffset = translation;
-        setGeometry(frameRect());
+        showFrame(0);
     });
     connect(m_grip, &CornerResizeGrip::resizeFinished, this, &WindowFrameView::finishResize);
     connect(m_grip, &CornerResizeGrip::resizeCancelled, this, [this] {
         m_resizeOffset = {};
-        setGeometry(frameRect());
+        showFrame(0);
     });
 }
 
@@ -53,10 +65,11 @@ WindowFrameView::~WindowFrameView()
     delete m_shadow;
 }
 
-void WindowFrameView::setWorkspace(const Workspace& workspace, const QSizeF& canvasSize)
+void WindowFrameView::setWorkspace(const Workspace& workspace, const QSizeF& canvasSize, int glideMs)
 {
     m_workspace = workspace;
     m_canvasSize = canvasSize;
+    showFrame(glideMs);
     refresh();
 }
 
@@ -66,7 +79,9 @@ void WindowFrameView::refresh()
     // Moving or resizing a maximized window would overwrite the frame it returns to.
     m_grip->setVisible(!m_workspace.isMaximized);
     m_grip->setEnabled(!m_workspace.isMaximized);
-    setGeometry(frameRect());
+    // A redraw for a poll or a focus change lets a running glide go on to where it is heading.
+    if (!m_gliding || m_glide->endValue().toRect() != frameRect())
+        showFrame(0);
     syncTerminalHost();
     placeShadow();
     update();
@@ -118,6 +133,34 @@ QRect WindowFrameView::frameRect() const
     return QRect(int(std::lround(x)), int(std::lround(y)), int(std::lround(width)), int(std::lround(height)));
 }
 
+bool WindowFrameView::isGliding() const
+{
+    return m_gliding;
+}
+
+void WindowFrameView::showFrame(int glideMs)
+{
+    const QRect target = frameRect();
+    if (m_gliding && m_glide->endValue().toRect() == target)
+        return;
+    // A new glide starts from where the window is drawn now, even halfway through another.
+    const QRect from = geometry();
+    const bool wasGliding = m_gliding;
+    m_gliding = false;
+    m_glide->stop();
+    if (glideMs <= 0 || from == target || !isVisible()) {
+        setGeometry(target);
+        if (wasGliding)
+            layoutChildren();  // the terminal held its size for the glide that was cut short
+        return;
+    }
+    m_gliding = true;
+    m_glide->setDuration(glideMs);
+    m_glide->setStartValue(from);
+    m_glide->setEndValue(target);
+    m_glide->start();
+}
+
 int WindowFrameView::headerHeight() const
 {
     return m_header->sizeHint().height();
@@ -141,7 +184,9 @@ void WindowFrameView::layoutChildren()
     const int contentTop = headerInset + header + 1;
     m_content->setGeometry(contentInset, contentTop, width() - 2 * contentInset,
                            std::max(0, height() - contentTop - contentInset));
-    if (m_terminalHost)
+    // While gliding the terminal keeps its size (its grid and the program's window size stay);
+    // the content area clips it or shows the window's background beside it.
+    if (m_terminalHost && !m_gliding)
         m_terminalHost->setGeometry(m_content->rect());
     m_grip->move(width() - contentInset - m_grip->width(), height() - contentInset - m_grip->height());
     m_grip->raise();
@@ -197,7 +242,7 @@ void WindowFrameView::mouseMoveEvent(QMouseEvent* event)
         return;
     m_dragging = true;
     m_dragOffset = translation;
-    setGeometry(frameRect());
+    showFrame(0);
 }
 
 void WindowFrameView::mouseReleaseEvent(QMouseEvent* event)
@@ -226,5 +271,5 @@ void WindowFrameView::finishResize(const QPointF& translation)
     m_resizeOffset = {};
     m_manager.updateWorkspaceSize(id, size);
     m_manager.saveState();
-    setGeometry(frameRect());
+    showFrame(0);
 }

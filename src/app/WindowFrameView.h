@@ -8,15 +8,18 @@
 #include <QSizeF>
 #include <QWidget>
 
-class CornerResizeGrip;
 #include "TerminalContainerView.h"
+
+class CornerResizeGrip;
+class QVariantAnimation;
 class WindowHeaderBar;
 class WorkspaceManager;
 
 // The chrome of one workspace window on the canvas: a rounded, bordered panel with its header,
 // a divider and the content area that hosts the active tab's terminal, plus the corner grip.
 // A header drag or a grip drag only moves or resizes this widget while the pointer moves; the
-// model changes once, on release.
+// model changes once, on release. A rearrangement glides the drawn frame to the stored one; the
+// terminal keeps its size during the glide and gets the final one once, at its end.
 class WindowFrameView : public QWidget
 {
     Q_OBJECT
@@ -29,7 +32,8 @@ public:
     ~WindowFrameView() override;
 
     // The workspace as drawn (for a maximized one, the canvas's display copy) and the canvas size.
-    void setWorkspace(const Workspace& workspace, const QSizeF& canvasSize);
+    // With a glide time the window moves there from where it is drawn now; otherwise at once.
+    void setWorkspace(const Workspace& workspace, const QSizeF& canvasSize, int glideMs = 0);
     // Re-reads focus, theme, running marks and names from the state object.
     void refresh();
 
@@ -38,6 +42,7 @@ public:
     // Where the window is drawn: stored frame plus any live drag or resize, within the rules of
     // the minimum size and the canvas's top-left edges.
     QRect frameRect() const;
+    bool isGliding() const;
     WindowShadow* shadow() const { return m_shadow; }
     WindowHeaderBar* header() const { return m_header; }
     CornerResizeGrip* grip() const { return m_grip; }
@@ -63,6 +68,8 @@ private:
     // Hosts the active tab's terminal, replacing the host when the active tab changed.
     void syncTerminalHost();
     void placeShadow();
+    // Draws the window at frameRect(), gliding there when asked to and when it moves at all.
+    void showFrame(int glideMs);
     void finishResize(const QPointF& translation);
     int headerHeight() const;
 
@@ -81,4 +88,6 @@ private:
     CornerResizeGrip* m_grip;
     QPointer<TerminalContainerView> m_terminalHost;
     QPointer<WindowShadow> m_shadow;  // a sibling: the layer may delete it first
+    QVariantAnimation* m_glide;
+    bool m_gliding = false;
 };

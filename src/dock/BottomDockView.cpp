@@ -11,13 +11,16 @@
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace {
@@ -100,10 +103,12 @@ BottomDockView::BottomDockView(WorkspaceManager& manager, QWidget* parent) : QWi
         // Not tiled: the presets are reached by hovering, so a click does nothing.
         if (!m_manager.isTiled())
             return;
-        m_manager.undoTile();
-        m_manager.setShowTileModal(false);
+        m_glide.run([this] {
+            m_manager.undoTile();
+            m_manager.setShowTileModal(false);
+        });
     });
-    connect(m_fit, &QPushButton::clicked, this, [this] { m_manager.fitToCanvas(m_canvasSize); });
+    connect(m_fit, &QPushButton::clicked, this, [this] { m_glide.run([this] { m_manager.fitToCanvas(m_canvasSize); }); });
     connect(m_newWorkspace, &QPushButton::clicked, this, [this] {
         m_manager.createWorkspace(QStringLiteral("Workspace %1").arg(m_manager.workspaces().size() + 1));
     });
@@ -113,6 +118,13 @@ BottomDockView::BottomDockView(WorkspaceManager& manager, QWidget* parent) : QWi
     m_closeTimer.setInterval(padCloseDelayMs);
     connect(&m_closeTimer, &QTimer::timeout, this, &BottomDockView::closePadIfLeft);
 
+    m_glide.setRunner([this](const ArrangementGlide::Change& change) {
+        const bool outer = !m_pillsGlide;
+        m_pillsGlide = true;
+        m_canvasGlide.run(change);
+        if (outer)
+            m_pillsGlide = false;
+    });
     buildPad();
 
     for (const auto changed : {&WorkspaceManager::workspacesChanged, &WorkspaceManager::focusedWorkspaceIdChanged,
@@ -156,6 +168,23 @@ void BottomDockView::buildPad()
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
     m_pad = new TilePresetPad(m_manager, m_padOverlay);
+    m_pad->setArrangementGlide(&m_glide);
+    // The pad fades out as it closes; the opacity sits on the pad, the shadow on the overlay.
+    m_padOpacity = new QGraphicsOpacityEffect(m_pad);
+    m_padOpacity->setOpacity(1);
+    m_pad->setGraphicsEffect(m_padOpacity);
+    m_padFade = new QVariantAnimation(this);
+    m_padFade->setEasingCurve(QEasingCurve::OutQuad);
+    m_padFade->setStartValue(1.0);
+    m_padFade->setEndValue(0.0);
+    m_padFade->setDuration(m_timings.padCloseMs);
+    connect(m_padFade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_padOpacity->setOpacity(value.toDouble()); });
+    connect(m_padFade, &QVariantAnimation::finished, this, [this] {
+        if (m_padOverlay)
+            m_padOverlay->hide();
+        m_padOpacity->setOpacity(1);
+    });
     m_bridge = new QWidget(m_padOverlay);
     m_bridge->setFixedHeight(hoverBridgeHeight);
     column->addWidget(m_pad);
@@ -168,6 +197,15 @@ void BottomDockView::buildPad()
     m_pad->installEventFilter(this);
     m_bridge->installEventFilter(this);
     m_padOverlay->hide();
+}
+
+void BottomDockView::setMotionTimings(const MotionTimings& timings)
+{
+    m_timings = timings;
+    m_pad->setMotionTimings(timings);
+    m_padFade->setDuration(timings.padCloseMs);
+    for (DockWorkspacePillView* pill : std::as_const(m_pills))
+        pill->setDropTargetDuration(timings.dropTargetMs);
 }
 
 void BottomDockView::setCanvasSize(const QSizeF& size)
@@ -187,6 +225,10 @@ QList<DockWorkspacePillView*> BottomDockView::pills() const
 void BottomDockView::syncPills()
 {
     const std::optional<QUuid> focusedId = m_manager.focusedWorkspaceId();
+    QHash<DockWorkspacePillView*, int> oldPositions;
+    if (m_pillsGlide)
+        for (DockWorkspacePillView* pill : std::as_const(m_pills))
+            oldPositions.insert(pill, pill->x());
     QList<QUuid> order;
     QSet<QUuid> present;
     for (const Workspace& workspace : m_manager.workspaces()) {
@@ -196,6 +238,8 @@ void BottomDockView::syncPills()
         DockWorkspacePillView*& pill = m_pills[workspace.id];
         if (!pill) {
             pill = new DockWorkspacePillView(m_manager, m_pillRow);
+            pill->setArrangementGlide(&m_glide);
+            pill->setDropTargetDuration(m_timings.dropTargetMs);
             pill->show();
         }
         pill->setWorkspace(workspace, focusedId == workspace.id && !workspace.isMinimized);
@@ -218,6 +262,26 @@ void BottomDockView::syncPills()
         it = m_pills.erase(it);
     }
     m_pillOrder = order;
+    if (!oldPositions.isEmpty())
+        glidePills(oldPositions);
+}
+
+void BottomDockView::glidePills(const QHash<DockWorkspacePillView*, int>& oldPositions)
+{
+    if (m_timings.windowGlideMs <= 0)
+        return;
+    m_pillLayout->activate();
+    for (auto it = oldPositions.begin(); it != oldPositions.end(); ++it) {
+        DockWorkspacePillView* pill = it.key();
+        if (!m_pills.values().contains(pill) || pill->x() == it.value())
+            continue;
+        auto* slide = new QPropertyAnimation(pill, "pos", pill);
+        slide->setDuration(m_timings.windowGlideMs);
+        slide->setEasingCurve(QEasingCurve::InOutQuad);
+        slide->setStartValue(QPoint(it.value(), pill->y()));
+        slide->setEndValue(pill->pos());
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 void BottomDockView::updateButtons()
@@ -242,9 +306,15 @@ void BottomDockView::placePad()
     if (!m_padOverlay)
         return;
     if (!m_manager.showTileModal() || isHidden()) {
-        m_padOverlay->hide();
+        if (!m_manager.showTileModal() && !isHidden() && m_padOverlay->isVisible() && m_timings.padCloseMs > 0)
+            fadePadOut();
+        else
+            m_padOverlay->hide();
         return;
     }
+    m_padFade->stop();
+    m_padOpacity->setOpacity(1);
+    setPadTakesPointer(true);
     if (layout())
         layout()->activate();
     m_pad->setPadWidth(m_tile->width());
@@ -256,6 +326,21 @@ void BottomDockView::placePad()
                        buttonBottomCentre.y() - padLift - m_padOverlay->height());
     m_padOverlay->show();
     m_padOverlay->raise();
+}
+
+void BottomDockView::fadePadOut()
+{
+    if (m_padFade->state() == QAbstractAnimation::Running)
+        return;
+    // A closing pad takes no clicks: what it would do no longer applies.
+    setPadTakesPointer(false);
+    m_padFade->start();
+}
+
+void BottomDockView::setPadTakesPointer(bool takes)
+{
+    for (QWidget* part : {m_padOverlay.data(), static_cast<QWidget*>(m_pad), m_bridge})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
 }
 
 void BottomDockView::userHoveredPadOrButton()

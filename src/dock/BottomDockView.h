@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ArrangementGlide.h"
+#include "MotionTimings.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -9,7 +12,9 @@
 #include <QWidget>
 
 class DockWorkspacePillView;
+class QGraphicsOpacityEffect;
 class QHBoxLayout;
+class QVariantAnimation;
 class QPushButton;
 class QScrollArea;
 class TilePresetPad;
@@ -37,6 +42,11 @@ public:
 
     BottomDockView(WorkspaceManager& manager, QWidget* parent);
     ~BottomDockView() override;
+
+    // The canvas sets the runner that makes its windows glide; the dock's rearranging actions
+    // (undo tiling, fit, presets, saved layouts, pill drops) run through it.
+    ArrangementGlide& arrangementGlide() { return m_canvasGlide; }
+    void setMotionTimings(const MotionTimings& timings);
 
     // The area that tiling and fitting arrange the windows in.
     void setCanvasSize(const QSizeF& size);
@@ -77,6 +87,9 @@ private:
     void updateButtons();
     void placePad();
     void closePadIfLeft();
+    void fadePadOut();
+    void setPadTakesPointer(bool takes);
+    void glidePills(const QHash<DockWorkspacePillView*, int>& oldPositions);
 
     WorkspaceManager& m_manager;
     QSizeF m_canvasSize;
@@ -95,4 +108,10 @@ private:
     bool m_hoveringTileButton = false;
     bool m_hoveringTilePad = false;
     QTimer m_closeTimer;
+    MotionTimings m_timings;
+    ArrangementGlide m_canvasGlide;
+    ArrangementGlide m_glide;      // the canvas's glide, with the pills gliding as well
+    bool m_pillsGlide = false;
+    QGraphicsOpacityEffect* m_padOpacity = nullptr;
+    QVariantAnimation* m_padFade = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "DockWorkspacePillView.h"
 
+#include "ArrangementGlide.h"
 #include "ChromeFonts.h"
+#include "MotionTimings.h"
 #include "PaletteColors.h"
 #include "PlainText.h"
 #include "NamedColors.h"
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -65,6 +68,13 @@ DockWorkspacePillView::DockWorkspacePillView(WorkspaceManager& manager, QWidget*
     m_nameField->hide();
     m_nameField->installEventFilter(this);
     connect(m_nameField, &QLineEdit::returnPressed, this, &DockWorkspacePillView::commitRename);
+    m_targetAnimation = new QVariantAnimation(this);
+    m_targetAnimation->setDuration(MotionTimings().dropTargetMs);
+    m_targetAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_targetAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_targetProgress = value.toDouble();
+        update();
+    });
     connect(m_nameField, &QLineEdit::textChanged, this, [this] {
         updateGeometry();
         update();
@@ -178,7 +188,15 @@ void DockWorkspacePillView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Look current = look();
+    // The drop-target colours come and go gradually; every other change shows at once.
+    const ThemePalette palette = m_manager.activeTheme().palette();
+    const Look plain = lookFor({false, m_focused, m_workspace.isMinimized, m_hovered}, palette);
+    const Look target = lookFor({true, m_focused, m_workspace.isMinimized, m_hovered}, palette);
+    const double progress = m_targetProgress;
+    Look current = plain;
+    current.background = mixedColor(plain.background, target.background, progress);
+    current.border = mixedColor(plain.border, target.border, progress);
+    current.borderWidth = plain.borderWidth + (target.borderWidth - plain.borderWidth) * progress;
     const QRectF pill = QRectF(rect()).adjusted(leadingGap, 0, 0, 0);
     const double inset = current.borderWidth / 2;
     const QRectF outline = pill.adjusted(inset, inset, -inset, -inset);
@@ -186,10 +204,10 @@ void DockWorkspacePillView::paintEvent(QPaintEvent*)
     painter.setBrush(current.background);
     painter.drawRoundedRect(outline, cornerRadius, cornerRadius);
 
-    if (m_targeted) {
+    if (progress > 0) {
         // The drop marker stands in the gap before the pill: the dragged window lands here.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(toQColor(NamedColors::cyan));
+        painter.setBrush(mixedColor(Qt::transparent, toQColor(NamedColors::cyan), progress));
         painter.drawRoundedRect(QRectF(leadingGap - 4 - 1.5, 0, 3, height()), 1.5, 1.5);
     }
 
@@ -311,7 +329,15 @@ void DockWorkspacePillView::setTargeted(bool targeted)
     if (m_targeted == targeted)
         return;
     m_targeted = targeted;
-    update();
+    m_targetAnimation->stop();
+    m_targetAnimation->setStartValue(m_targetProgress);
+    m_targetAnimation->setEndValue(targeted ? 1.0 : 0.0);
+    m_targetAnimation->start();
+}
+
+void DockWorkspacePillView::setDropTargetDuration(int milliseconds)
+{
+    m_targetAnimation->setDuration(milliseconds);
 }
 
 void DockWorkspacePillView::dragEnterEvent(QDragEnterEvent* event)
@@ -340,7 +366,13 @@ void DockWorkspacePillView::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    m_manager.reorderWorkspace(*dropped, m_workspace.id);
+    WorkspaceManager& manager = m_manager;
+    const QUuid target = m_workspace.id;
+    const auto reorder = [&manager, from = *dropped, target] { manager.reorderWorkspace(from, target); };
+    if (m_glide)
+        m_glide->run(reorder);
+    else
+        reorder();
 }
 
 QMenu* DockWorkspacePillView::createContextMenu(QWidget* parent)

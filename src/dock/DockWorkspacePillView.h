@@ -7,7 +7,9 @@
 #include <QPoint>
 #include <QWidget>
 
+class ArrangementGlide;
 class QLineEdit;
+class QVariantAnimation;
 class QMenu;
 class QMimeData;
 class WorkspaceManager;
@@ -40,6 +42,9 @@ public:
     DockWorkspacePillView(WorkspaceManager& manager, QWidget* parent = nullptr);
 
     void setWorkspace(const Workspace& workspace, bool focused);
+    // A drop's reorder runs through it, so the pills and windows glide to their new places.
+    void setArrangementGlide(const ArrangementGlide* glide) { m_glide = glide; }
+    void setDropTargetDuration(int milliseconds);
     const Workspace& workspace() const { return m_workspace; }
 
     // "[ name (tabs)* ]": the tab count from two tabs on, the star while a command runs.
@@ -90,6 +95,9 @@ private:
     void startDrag();
 
     WorkspaceManager& m_manager;
+    const ArrangementGlide* m_glide = nullptr;
+    QVariantAnimation* m_targetAnimation;
+    double m_targetProgress = 0;  // 0 plain, 1 drop target; animated
     Workspace m_workspace;
     bool m_focused = false;
     bool m_targeted = false;

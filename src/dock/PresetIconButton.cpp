@@ -3,9 +3,11 @@
 #include "ChromeFonts.h"
 #include "PaletteColors.h"
 #include "PlainText.h"
+#include "MotionTimings.h"
 #include "NamedColors.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -39,34 +41,49 @@ PresetIconButton::PresetIconButton(Icon icon, const QString& helpText, QWidget* 
     setMinimumSize(30, 28);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(28);
+    m_hoverAnimation = new QVariantAnimation(this);
+    m_hoverAnimation->setDuration(MotionTimings().presetHoverMs);
+    m_hoverAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_hoverProgress = value.toDouble();
+        update();
+    });
+}
+
+void PresetIconButton::setHoverDuration(int milliseconds)
+{
+    m_hoverAnimation->setDuration(milliseconds);
+}
+
+void PresetIconButton::setHovered(bool hovered)
+{
+    m_hovered = hovered;
+    m_hoverAnimation->stop();
+    m_hoverAnimation->setStartValue(m_hoverProgress);
+    m_hoverAnimation->setEndValue(hovered ? 1.0 : 0.0);
+    m_hoverAnimation->start();
 }
 
 void PresetIconButton::enterEvent(QEnterEvent*)
 {
-    m_hovered = true;
-    update();
+    setHovered(true);
 }
 
 void PresetIconButton::leaveEvent(QEvent*)
 {
-    m_hovered = false;
-    update();
+    setHovered(false);
 }
 
 void PresetIconButton::paintEvent(QPaintEvent*)
 {
     using namespace NamedColors;
     const ThemeColor tint = isGreen() ? green : cyan;
-    QColor fill;
-    QColor border;
-    if (m_hovered) {
-        fill = toQColor(tint.withOpacity(0.28));
-        border = toQColor(tint);
-    } else {
-        fill = isGreen() ? toQColor(green.withOpacity(0.12)) : toQColor(white.withOpacity(0.08));
-        border = isGreen() ? toQColor(green.withOpacity(0.4)) : toQColor(white.withOpacity(0.12));
-    }
-    const double borderWidth = m_hovered ? 1.5 : 1;
+    const QColor restingFill = isGreen() ? toQColor(green.withOpacity(0.12)) : toQColor(white.withOpacity(0.08));
+    const QColor restingBorder = isGreen() ? toQColor(green.withOpacity(0.4)) : toQColor(white.withOpacity(0.12));
+    const double progress = m_hoverProgress;
+    const QColor fill = mixedColor(restingFill, toQColor(tint.withOpacity(0.28)), progress);
+    const QColor border = mixedColor(restingBorder, toQColor(tint), progress);
+    const double borderWidth = 1 + 0.5 * progress;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double inset = borderWidth / 2;
@@ -75,9 +92,10 @@ void PresetIconButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
 
     const QPointF centre = QRectF(rect()).center();
-    if (m_hovered) {
+    if (progress > 0) {
+        const double scale = 1 + (hoveredIconScale - 1) * progress;
         painter.translate(centre);
-        painter.scale(hoveredIconScale, hoveredIconScale);
+        painter.scale(scale, scale);
         painter.translate(-centre);
     }
     paintIcon(painter, centre);

@@ -1,6 +1,8 @@
 #include "TilePresetPad.h"
 
+#include "ArrangementGlide.h"
 #include "ChromeFonts.h"
+#include "MotionTimings.h"
 #include "PaletteColors.h"
 #include "PlainText.h"
 #include "NamedColors.h"
@@ -66,10 +68,26 @@ PresetIconButton* TilePresetPad::makePreset(int icon, const QString& helpText,
 {
     auto* button = new PresetIconButton(PresetIconButton::Icon(icon), helpText, this);
     connect(button, &PresetIconButton::clicked, this, [this, preset] {
-        (m_manager.*preset)(m_canvasSize);
-        m_manager.setShowTileModal(false);
+        runArrangement([this, preset] {
+            (m_manager.*preset)(m_canvasSize);
+            m_manager.setShowTileModal(false);
+        });
     });
     return button;
+}
+
+void TilePresetPad::runArrangement(const std::function<void()>& change)
+{
+    if (m_glide)
+        m_glide->run(change);
+    else
+        change();
+}
+
+void TilePresetPad::setMotionTimings(const MotionTimings& timings)
+{
+    for (PresetIconButton* button : {m_grid, m_rows, m_columns, m_save})
+        button->setHoverDuration(timings.presetHoverMs);
 }
 
 double TilePresetPad::presetButtonWidth(double padWidth)
@@ -109,8 +127,10 @@ SavedLayoutRowButton* TilePresetPad::rowFor(const QUuid& layoutId)
     // Each action looks its layout up when it runs, so a renamed row applies the current record.
     connect(row, &SavedLayoutRowButton::applyClicked, this, [this, row] {
         const SavedLayout layout = row->savedLayout();
-        m_manager.applySavedLayout(layout);
-        m_manager.setShowTileModal(false);
+        runArrangement([this, layout] {
+            m_manager.applySavedLayout(layout);
+            m_manager.setShowTileModal(false);
+        });
     });
     connect(row, &SavedLayoutRowButton::renameClicked, this,
             [this, row] { m_manager.setLayoutToRename(row->savedLayout()); });

@@ -6,6 +6,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
+
 class PresetIconButton;
 class QFrame;
 class QVBoxLayout;
@@ -15,6 +17,9 @@ class WorkspaceManager;
 // The small panel above the dock's tile button: three tiling presets, the button that opens the
 // save-layout sheet, and one row per saved layout to apply, rename or delete it. It only calls
 // the state object; when it shows and where belongs to the dock.
+class ArrangementGlide;
+struct MotionTimings;
+
 class TilePresetPad : public QWidget
 {
     Q_OBJECT
@@ -25,6 +30,9 @@ public:
     void setCanvasSize(const QSizeF& size) { m_canvasSize = size; }
     QSizeF canvasSize() const { return m_canvasSize; }
     void setPadWidth(int width);
+    // The presets and saved layouts run through it, so the windows glide to their new frames.
+    void setArrangementGlide(const ArrangementGlide* glide) { m_glide = glide; }
+    void setMotionTimings(const MotionTimings& timings);
     // Two preset buttons and their 5-point gap fill the inner width, never below 30 each.
     static double presetButtonWidth(double padWidth);
 
@@ -47,6 +55,9 @@ private:
     WorkspaceManager& m_manager;
     QSizeF m_canvasSize;
     QVBoxLayout* m_layout;
+    void runArrangement(const std::function<void()>& change);
+
+    const ArrangementGlide* m_glide = nullptr;
     PresetIconButton* m_grid;
     PresetIconButton* m_rows;
     PresetIconButton* m_columns;

@@ -20,3 +20,11 @@ inline QString toCss(const ThemeColor& color)
         .arg(qRound(color.blue * 255))
         .arg(color.alpha);
 }
+
+// A colour part way from one to another (0 the first, 1 the second), for animated changes.
+inline QColor mixedColor(const QColor& from, const QColor& to, double progress)
+{
+    const auto mix = [progress](float a, float b) { return float(a + (b - a) * progress); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}

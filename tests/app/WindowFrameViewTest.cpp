@@ -3,6 +3,7 @@
 #include "ElidedLabel.h"
 #include "FakeTerminalSessions.h"
 #include "MenuCommands.h"
+#include "MotionTimings.h"
 #include "RecordJson.h"
 #include "TerminalSessionManager.h"
 #include "TestHome.h"
@@ -17,6 +18,21 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QtTest>
+
+// Counts the resize events a widget receives.
+class ResizeCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+};
 
 class WindowFrameViewTest : public QObject
 {
@@ -206,6 +222,55 @@ private slots:
 
         manager().setActiveTab(id, window.tabs[0].id);
         QCOMPARE(header->tabStrip()->tabButtons()[1]->labelText(), QString(" build* "));
+    }
+
+    void glideEndsOnTheStoredFramesAndResizesEachTerminalOnce()
+    {
+        MotionTimings timings = MotionTimings::none();
+        timings.windowGlideMs = 150;
+        m_canvas->setMotionTimings(timings);
+        twoWindows();
+        const QSizeF area = m_canvas->canvasAreaSize();
+        QList<WindowFrameView*> frames;
+        std::vector<std::unique_ptr<ResizeCounter>> resizes;
+        QList<QRect> before;
+        for (const Workspace& workspace : manager().workspaces()) {
+            frames.append(frame(workspace.id));
+            resizes.push_back(std::make_unique<ResizeCounter>());
+            frames.last()->terminalHost()->terminalView()->installEventFilter(resizes.back().get());
+            before.append(frames.last()->geometry());
+        }
+        const auto glidingEnded = [&] {
+            return std::none_of(frames.begin(), frames.end(), [](WindowFrameView* f) { return f->isGliding(); });
+        };
+        const auto drawnAsStored = [&] {
+            for (int i = 0; i < frames.size(); ++i) {
+                const Workspace& stored = manager().workspaces()[i];
+                QCOMPARE(frames[i]->geometry(), QRectF(stored.x, stored.y, stored.width, stored.height).toRect());
+            }
+        };
+
+        m_canvas->glide([&] { manager().applyDynamicVerticalColumns(area); });
+        // The model has changed at once; the drawing starts where the windows were.
+        for (int i = 0; i < frames.size(); ++i) {
+            QVERIFY(frames[i]->isGliding());
+            QCOMPARE(frames[i]->geometry(), before[i]);
+        }
+        QTRY_VERIFY(glidingEnded());
+        drawnAsStored();
+        for (const auto& counter : resizes)
+            QCOMPARE(counter->count, 1);
+
+        // A glide started during another one starts from where the windows are drawn.
+        m_canvas->glide([&] { manager().undoTile(); });
+        QTest::qWait(60);
+        const QRect halfway = frames[0]->geometry();
+        m_canvas->glide([&] { manager().applyDynamicHorizontalRows(area); });
+        QCOMPARE(frames[0]->geometry(), halfway);
+        QTRY_VERIFY(glidingEnded());
+        drawnAsStored();
+        for (const Workspace& workspace : manager().workspaces())
+            TerminalSessionManager::shared().removeTerminal(workspace.tabs[0].id, false, std::nullopt);
     }
 
     void headerKeepsItsPrioritiesAtEveryWidth_data()

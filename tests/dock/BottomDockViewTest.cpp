@@ -4,6 +4,7 @@
 #include "FakeTerminalSessions.h"
 #include "KeyBindings.h"
 #include "MenuCommands.h"
+#include "MotionTimings.h"
 #include "PresetIconButton.h"
 #include "TestHome.h"
 #include "TilePresetPad.h"
@@ -63,6 +64,7 @@ private slots:
         WorkspaceManager::Options options;
         options.storageDirectory = m_home->storage();
         m_canvas = std::make_unique<CanvasView>(m_terminals, m_menu, options);
+        m_canvas->setMotionTimings(MotionTimings::none());
         m_canvas->resize(1000, 700);
         m_canvas->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get()));
