@@ -36,8 +36,10 @@ WindowTabButton::WindowTabButton(QWidget* parent) : QWidget(parent)
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setToolTip(QStringLiteral("Close tab"));
     m_close->setFont(ChromeFonts::monospaced(10, QFont::Bold));
+    // A shade stronger than a faint grey: it has to stand 3:1 from the lightest header and the
+    // selected tab's background.
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0;"
-                                          " color: %1; }").arg(toCss(NamedColors::gray.withOpacity(0.6))));
+                                          " color: %1; }").arg(toCss(NamedColors::gray.withOpacity(0.85))));
     layout->addWidget(m_close);
 
     connect(m_label, &ClickableLabel::clicked, this, [this] { emit clicked(m_tab.id); });
@@ -59,6 +61,16 @@ QString WindowTabButton::labelText() const
     return m_label->text();
 }
 
+QWidget* WindowTabButton::label() const
+{
+    return m_label;
+}
+
+QWidget* WindowTabButton::closeControl() const
+{
+    return m_close;
+}
+
 bool WindowTabButton::hasCloseControl() const
 {
     return !m_close->isHidden();
@@ -72,7 +84,8 @@ void WindowTabButton::setTab(const TabItem& tab, const Look& look, const ThemePa
     m_label->setText(labelText(tab.title, look.active, look.running));
     QFont font = ChromeFonts::monospaced(11, look.active ? QFont::DemiBold : QFont::Normal);
     m_label->setFont(font);
-    const ThemeColor colour = !look.active         ? NamedColors::gray.withOpacity(0.7)
+    // Unselected labels are dimmed, but stay 3:1 from every header background.
+    const ThemeColor colour = !look.active         ? NamedColors::gray.withOpacity(0.8)
                               : look.windowFocused ? NamedColors::white
                                                    : NamedColors::gray;
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(toCss(colour)));

@@ -31,6 +31,8 @@ public:
     QUuid tabId() const { return m_tab.id; }
     QString labelText() const;
     bool hasCloseControl() const;
+    QWidget* label() const;
+    QWidget* closeControl() const;
 
     // Shows the rename field with the tab's title, taking the keyboard.
     void startRename();

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -21,6 +22,13 @@ PreferenceToggle::PreferenceToggle(const QString& title, const QString& subtitle
     m_checkBox = new QCheckBox(PlainText::buttonText(title), this);
     m_checkBox->setFont(ChromeFonts::monospaced(look.titlePixelSize, QFont::Medium));
     m_checkBox->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(toCss(NamedColors::white)));
+    // The style draws the box's outline a shade darker than the window colour and fills it with
+    // the base colour: on the dark sheet an unchecked box would all but vanish. A light window
+    // colour gives an outline that stands out at more than 3:1, over a faintly lighter fill.
+    QPalette boxPalette = m_checkBox->palette();
+    boxPalette.setColor(QPalette::Window, toQColor(ThemeColor::grey(0.72)));
+    boxPalette.setColor(QPalette::Base, toQColor(ThemeColor::grey(0.16)));
+    m_checkBox->setPalette(boxPalette);
     layout->addWidget(m_checkBox);
 
     m_subtitle = new QLabel(subtitle, this);

@@ -118,6 +118,7 @@ void SettingsSheetView::fitHeight()
 {
     // Wrapped texts need their height for the fixed width; a plain fixed-size layout would
     // squeeze them into one line's height.
+    layout()->invalidate();
     layout()->activate();
     setFixedSize(sheetWidth, layout()->totalHeightForWidth(sheetWidth));
 }
@@ -384,6 +385,8 @@ void SettingsSheetView::showTheme()
                      toCss((selected ? Colors::cyan : Colors::white).withOpacity(selected ? 0.6 : 0.12))));
         button->setProperty("selected", selected);
     }
+    // The two themes' descriptions wrap to different heights.
+    fitHeight();
 }
 
 // ---- Backup flows ---------------------------------------------------------------------------

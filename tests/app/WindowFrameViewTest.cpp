@@ -1,3 +1,4 @@
+#include "../look/ContrastRatio.h"
 #include "CanvasView.h"
 #include "CornerResizeGrip.h"
 #include "ElidedLabel.h"
@@ -331,6 +332,33 @@ private slots:
             QVERIFY(viewport->rect().contains(activeRect));
         for (const TabItem& tab : manager().workspaces().first().tabs)
             TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
+    }
+
+    void headerControlsStandOutInBothThemes()
+    {
+        twoWindows();  // the first unfocused, the second focused
+        for (const Workspace& workspace : manager().workspaces())
+            manager().addTab(workspace.id, QString("logs"), std::nullopt);
+        for (const WorkspaceTheme theme : WorkspaceTheme::allCases()) {
+            manager().setTheme(theme);
+            for (const Workspace& workspace : manager().workspaces()) {
+                WindowHeaderBar* header = frame(workspace.id)->header();
+                const QImage image = header->grab().toImage();
+                const QColor background = image.pixelColor(header->width() / 2, 1);
+                WindowTabButton* inactiveTab = header->tabStrip()->tabButtons().first();
+                const QList<QWidget*> controls = {header->minimizeButton(), header->maximizeButton(),
+                                                  header->closeButton(), header->tabStrip()->addButton(),
+                                                  inactiveTab->label(), inactiveTab->closeControl()};
+                for (QWidget* control : controls) {
+                    const QRect area(control->mapTo(header, QPoint(0, 0)), control->size());
+                    QVERIFY2(ContrastRatio::strongest(image, area, background) >= 3,
+                             qPrintable(QString("%1 in %2").arg(control->metaObject()->className(), workspace.name)));
+                }
+            }
+        }
+        for (const Workspace& workspace : manager().workspaces())
+            for (const TabItem& tab : workspace.tabs)
+                TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
     void addButtonTitlesByCountAndFocuses()

@@ -1,3 +1,5 @@
+#include "../look/ContrastRatio.h"
+#include "ApplicationLook.h"
 #include "FakeTerminalSessions.h"
 #include "PreferenceToggle.h"
 #include "SettingsSheetPresenter.h"
@@ -9,7 +11,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 using Toggle = SettingsSheetView::Toggle;
@@ -72,6 +76,7 @@ class SettingsSheetViewTest : public QObject
     }
 
 private slots:
+    void initTestCase() { ApplicationLook::apply(*qApp); }
     void init()
     {
         m_home = std::make_unique<TestHome>();
@@ -230,6 +235,38 @@ private slots:
         // The active one again recolours and saves all the same.
         QVERIFY(rewritesSettings([classic] { classic->click(); }));
         QCOMPARE(m_terminals.calls, (QStringList{"updateTheme classicMatrix", "updateTheme classicMatrix"}));
+    }
+
+    // Every wrapped text keeps the height its lines need, and the sheet the height of its content,
+    // whichever theme's description the theme row shows.
+    void heightFitsTheContentAfterAThemeSwitch()
+    {
+        SettingsSheetView* sheet = openSheet();
+        for (const WorkspaceTheme theme : {WorkspaceTheme::classicMatrix, WorkspaceTheme::cyberCanvas,
+                                           WorkspaceTheme::classicMatrix}) {
+            sheet->themeButton(theme)->click();
+            QTRY_COMPARE(sheet->height(), sheet->layout()->totalHeightForWidth(SettingsSheetView::sheetWidth));
+            for (QLabel* label : sheet->findChildren<QLabel*>()) {
+                if (label->isVisible() && label->wordWrap())
+                    QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+            }
+        }
+    }
+
+    void uncheckedBoxesStandOutFromTheSheet()
+    {
+        SettingsSheetView* sheet = openSheet();
+        for (const Toggle which : {Toggle::syntaxHighlighting, Toggle::inheritHistory}) {
+            QCheckBox* box = sheet->toggle(which)->checkBox();
+            box->setChecked(false);
+            const QImage image = sheet->grab().toImage();
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            const QRect onSheet(box->mapTo(sheet, indicator.topLeft()), indicator.size());
+            const QColor background = image.pixelColor(onSheet.topLeft() - QPoint(3, 0));
+            QVERIFY(ContrastRatio::strongest(image, onSheet, background) >= 3);
+        }
     }
 
     void controlsFollowChangesMadeElsewhere()
