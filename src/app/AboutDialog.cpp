@@ -34,9 +34,17 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     addLabel(QStringLiteral("Tarnwick"), 16, true, QStringLiteral("#FFFFFF"));
     addLabel(QStringLiteral("Version %1 (%2)").arg(applicationVersion, buildVersion), 11, false,
              QStringLiteral("#8E8E93"));
-    QLabel* credits = addLabel(creditsText(), 11, false, QStringLiteral("#8E8E93"));
-    credits->setWordWrap(true);
-    credits->setMinimumWidth(360);
+    // The credits: a heading line and one line of entries, 3 pixels apart, each on one line so
+    // no name is ever broken at its hyphens; the dialog grows to the longer line.
+    auto* credits = new QVBoxLayout;
+    credits->setSpacing(3);
+    layout->addSpacing(4);
+    for (const QString& line : creditsText().split(u'\n')) {
+        QLabel* label = addLabel(line, 11, false, QStringLiteral("#8E8E93"));
+        layout->removeWidget(label);
+        credits->addWidget(label);
+    }
+    layout->addLayout(credits);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #include "WindowTitleView.h"
 
 #include "ChromeFonts.h"
+#include "PlainText.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -23,10 +24,11 @@ WindowTitleView::WindowTitleView(QWidget* parent) : QWidget(parent)
 void WindowTitleView::setTitle(const QString& name, bool running, bool focused, const QColor& color)
 {
     const QString mark = running ? QStringLiteral("*") : QString();
-    const QString text = QStringLiteral("[ ") + name + mark + QStringLiteral(" ]");
+    const QString shown = PlainText::singleLine(name);
+    const QString text = QStringLiteral("[ ") + shown + mark + QStringLiteral(" ]");
     if (text == m_text && focused == m_focused && color == m_color)
         return;
-    m_name = name;
+    m_name = shown;
     m_mark = mark;
     m_text = text;
     m_focused = focused;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
@@ -77,6 +79,7 @@ DockWorkspacePillView::DockWorkspacePillView(WorkspaceManager& manager, QWidget*
     });
     connect(m_nameField, &QLineEdit::textChanged, this, [this] {
         updateGeometry();
+        placeNameField();
         update();
     });
 }
@@ -140,7 +143,8 @@ void DockWorkspacePillView::setWorkspace(const Workspace& workspace, bool focuse
 
 QString DockWorkspacePillView::title() const
 {
-    return formattedTitle(m_workspace.name, m_workspace.tabs.size(), m_manager.isWorkspaceRunning(m_workspace));
+    return formattedTitle(PlainText::singleLine(m_workspace.name), m_workspace.tabs.size(),
+                          m_manager.isWorkspaceRunning(m_workspace));
 }
 
 DockWorkspacePillView::Look DockWorkspacePillView::look() const
@@ -258,10 +262,38 @@ QPixmap DockWorkspacePillView::dragPreview() const
     return pixmap;
 }
 
+void DockWorkspacePillView::placeNameField()
+{
+    if (!m_editingName)
+        return;
+    // The strip gives the pill its new width at its next layout pass; until then the field
+    // takes the width the pill asks for.
+    const QRect area = titleRect();
+    const QSize wanted = contentSize();
+    const int fieldWidth = wanted.width() - (m_focused ? dotSize + itemSpacing : 0)
+                           - (m_workspace.isMinimized ? itemSpacing + QFontMetrics(markFont()).horizontalAdvance(minimizedMark) : 0);
+    const int fieldHeight = QFontMetrics(m_nameField->font()).height() + 4;
+    m_nameField->setGeometry(area.left(), (height() - fieldHeight) / 2, fieldWidth, fieldHeight);
+}
+
+void DockWorkspacePillView::resizeEvent(QResizeEvent*)
+{
+    placeNameField();
+}
+
+void DockWorkspacePillView::refreshHover()
+{
+    const bool hovered = rect().contains(mapFromGlobal(QCursor::pos()));
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    update();
+}
+
 void DockWorkspacePillView::enterEvent(QEnterEvent*)
 {
-    m_hovered = true;
-    update();
+    // An enter is also replayed when a popup closes, wherever the pointer went meanwhile.
+    refreshHover();
 }
 
 void DockWorkspacePillView::leaveEvent(QEvent*)
@@ -398,6 +430,14 @@ void DockWorkspacePillView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu takes the pointer: no leave reaches the pill while it is open.
+    QPointer<DockWorkspacePillView> pill(this);
+    connect(menu, &QMenu::aboutToHide, this, [pill] {
+        QTimer::singleShot(0, pill, [pill] {
+            if (pill)
+                pill->refreshHover();
+        });
+    });
     menu->popup(event->globalPos());
 }
 
@@ -406,8 +446,7 @@ void DockWorkspacePillView::startRename()
     m_nameField->setText(m_workspace.name);
     m_editingName = true;
     updateGeometry();
-    const QRect area = titleRect();
-    m_nameField->setGeometry(area.left(), (height() - area.height()) / 2, area.width(), area.height());
+    placeNameField();
     m_nameField->show();
     m_nameField->setFocus(Qt::OtherFocusReason);
     m_nameField->selectAll();

@@ -77,6 +77,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -93,6 +94,10 @@ private:
     void setTargeted(bool targeted);
     void endRename();
     void startDrag();
+    // The rename field fills the title's place, growing and shrinking with the pill.
+    void placeNameField();
+    // A popup menu holds the pointer while it is open; the hover look is judged again after it.
+    void refreshHover();
 
     WorkspaceManager& m_manager;
     const ArrangementGlide* m_glide = nullptr;

@@ -5,6 +5,7 @@
 #include "KeyBindings.h"
 #include "MenuCommands.h"
 #include "MotionTimings.h"
+#include "PlainText.h"
 #include "PresetIconButton.h"
 #include "TestHome.h"
 #include "TilePresetPad.h"
@@ -133,7 +134,7 @@ private slots:
         QPushButton* tile = dock().tileButton();
         QCOMPARE(tile->text(), QString("[ \u229E Tile ]"));
         QCOMPARE(tile->width(), 88);
-        QCOMPARE(tile->toolTip(), QString("<qt>Hover to choose Grid, Horizontal, Vertical, or + Save Layout</qt>"));
+        QCOMPARE(tile->toolTip(), PlainText::tooltip("Hover to choose Grid, Horizontal, Vertical, or + Save Layout"));
         const QList<Workspace> before = manager().workspaces();
         QTest::mouseClick(tile, Qt::LeftButton);
         QCOMPARE(manager().workspaces(), before);
@@ -141,7 +142,7 @@ private slots:
         manager().applyDynamicGrid(dock().canvasSize());
         QCOMPARE(tile->text(), QString("[ \u229E Tile (Undo) ]"));
         QCOMPARE(tile->width(), 140);
-        QCOMPARE(tile->toolTip(), QString("<qt>Click to undo tiling and restore previous layout</qt>"));
+        QCOMPARE(tile->toolTip(), PlainText::tooltip("Click to undo tiling and restore previous layout"));
         manager().setShowTileModal(true);
         QTest::mouseClick(tile, Qt::LeftButton);
         QVERIFY(!manager().isTiled());
@@ -189,7 +190,8 @@ private slots:
         QPushButton* preferences = dock().preferencesButton();
         const QString keys = KeyBindings::displayText(KeyBindings::Action::Preferences);
         QVERIFY(keys.startsWith("Ctrl+Shift+"));
-        QCOMPARE(preferences->toolTip(), "<qt>Preferences &amp; Settings (" + keys.toHtmlEscaped() + ")</qt>");
+        QCOMPARE(preferences->toolTip(), PlainText::tooltip("Preferences & Settings (" + keys + ")"));
+        QVERIFY(preferences->toolTip().contains("Preferences &amp; Settings"));
         QTest::mouseClick(preferences, Qt::LeftButton);
         QVERIFY(manager().showSettingsSheet());
     }

@@ -4,6 +4,8 @@
 #include "WorkspaceManagerFixture.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -164,6 +166,44 @@ private slots:
     void trimmingKeepsLineBreaks()
     {
         QCOMPARE(DockWorkspacePillView::trimmedName(" \nname\u00A0"), QString("\nname"));
+    }
+
+    void renameFieldGrowsWithThePill()
+    {
+        auto pill = pillFor(0);
+        pill->startRename();
+        const int shortWidth = pill->nameField()->width();
+        pill->nameField()->setText("A much longer workspace name");
+        pill->resize(pill->sizeHint());
+        QVERIFY(pill->nameField()->width() > shortWidth);
+        QVERIFY(pill->rect().contains(pill->nameField()->geometry()));
+    }
+
+    void nameWithALineBreakKeepsTheClosingBracket()
+    {
+        manager().renameWorkspace(current(0).id, "two\nlines");
+        auto pill = pillFor(0);
+        QVERIFY(!pill->title().contains(u'\n'));
+        QVERIFY(pill->title().endsWith(" ]"));
+        const int titleWidth = QFontMetrics(pill->font()).horizontalAdvance(pill->title());
+        QVERIFY(pill->sizeHint().width() >= titleWidth);
+        QCOMPARE(pill->sizeHint().height(), pillFor(1)->sizeHint().height());
+    }
+
+    void hoverLookEndsWhenTheContextMenuClosesElsewhere()
+    {
+        auto pill = pillFor(0);
+        QCursor::setPos(pill->mapToGlobal(QPoint(5, 5)));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), pill->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(pill.get(), &enter);
+        QVERIFY(pill->isHovered());
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), pill->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(pill.get(), &request);
+        QMenu* menu = pill->findChild<QMenu*>();
+        QVERIFY(menu);
+        QCursor::setPos(pill->mapToGlobal(QPoint(-50, -50)));
+        menu->hide();
+        QTRY_VERIFY(!pill->isHovered());
     }
 
     void escapeKeepsTheOldNameAndTheNextRenameStartsFromIt()

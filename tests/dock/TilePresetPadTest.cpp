@@ -1,3 +1,4 @@
+#include "PlainText.h"
 #include "PresetIconButton.h"
 #include "SavedLayoutRowButton.h"
 #include "TilePresetPad.h"
@@ -93,11 +94,11 @@ private slots:
     void tooltipsNameEachPreset()
     {
         QCOMPARE(m_pad->gridButton()->toolTip(),
-                 QString("<qt>Balanced Grid (Cube): Dynamic grid for all windows</qt>"));
+                 PlainText::tooltip("Balanced Grid (Cube): Dynamic grid for all windows"));
         QCOMPARE(m_pad->rowsButton()->toolTip(),
-                 QString("<qt>Horizontal Rows (Hamburger): Stack windows top-to-bottom</qt>"));
-        QCOMPARE(m_pad->columnsButton()->toolTip(), QString("<qt>Vertical Columns: Side-by-side column slices</qt>"));
-        QCOMPARE(m_pad->saveButton()->toolTip(), QString("<qt>Save current custom layout (+)</qt>"));
+                 PlainText::tooltip("Horizontal Rows (Hamburger): Stack windows top-to-bottom"));
+        QCOMPARE(m_pad->columnsButton()->toolTip(), PlainText::tooltip("Vertical Columns: Side-by-side column slices"));
+        QCOMPARE(m_pad->saveButton()->toolTip(), PlainText::tooltip("Save current custom layout (+)"));
     }
 
     void padWidthSetsThePresetButtons_data()
@@ -162,8 +163,8 @@ private slots:
         hover(row, true);
         QVERIFY(row->isHovered());
         QVERIFY(!row->renameButton()->isHidden() && !row->deleteButton()->isHidden());
-        QCOMPARE(row->renameButton()->toolTip(), QString("<qt>Rename layout</qt>"));
-        QCOMPARE(row->deleteButton()->toolTip(), QString("<qt>Delete layout</qt>"));
+        QCOMPARE(row->renameButton()->toolTip(), PlainText::tooltip("Rename layout"));
+        QCOMPARE(row->deleteButton()->toolTip(), PlainText::tooltip("Delete layout"));
         // The apply area ends before the small buttons.
         QVERIFY(row->applyArea().right() < row->renameButton()->x());
 

@@ -1,0 +1,143 @@
+// Prints frame times while 20 windows glide between tiling arrangements and every terminal
+// streams output: the time between successive drawn steps of a gliding window (median and 95th
+// percentile), and how often a terminal was resized per glide (it should be once).
+//
+//   GlideFrameBench [seconds]     # uses $DISPLAY when set, else the offscreen platform
+#include "CanvasView.h"
+#include "MenuCommands.h"
+#include "RecordJson.h"
+#include "TerminalSessionManager.h"
+#include "TerminalView.h"
+#include "WindowFrameView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int windowCount = 20;
+constexpr int glideEveryMs = 450;  // a glide of 200 ms, then a pause with output only
+
+const char* const streamScript = R"SH(#!/bin/sh
+i=0
+while :; do
+  i=$((i+1))
+  printf '\033[3%dm%08d\033[0m the quick brown fox jumps over the lazy dog\n' $((i % 8)) $i
+done
+)SH";
+
+// Records when a gliding window was drawn at a new place, and every terminal resize.
+class StepRecorder : public QObject
+{
+public:
+    QElapsedTimer clock;
+    QList<qint64> steps;
+    int terminalResizes = 0;
+    QObject* watchedFrame = nullptr;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move && watched == watchedFrame
+            && static_cast<WindowFrameView*>(watched)->isGliding())
+            steps.append(clock.nsecsElapsed());
+        if (event->type() == QEvent::Resize && qobject_cast<TerminalView*>(watched))
+            ++terminalResizes;
+        return false;
+    }
+};
+
+double percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(qsizetype(values.size() - 1), qsizetype(p * double(values.size())))];
+}
+
+void writeWorkspaces(const QString& storage)
+{
+    QList<Workspace> workspaces;
+    for (int i = 0; i < windowCount; ++i)
+        workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("Glide %1").arg(i + 1), 10 + (i % 5) * 310,
+                                    10 + (i / 5) * 220, 300, 210, false, false));
+    QDir().mkpath(storage);
+    QFile file(storage + "/state.json");
+    file.open(QIODevice::WriteOnly);
+    file.write(RecordJson::encodeWorkspaces(workspaces));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString script = home.path() + "/stream.sh";
+    {
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write(streamScript);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("SHELL", QFile::encodeName(script));
+    writeWorkspaces(home.path() + "/storage");
+
+    QApplication app(argc, argv);
+    StepRecorder recorder;
+    app.installEventFilter(&recorder);
+    MenuCommands menu;
+    WorkspaceManager::Options options;
+    options.storageDirectory = home.path() + "/storage";
+    CanvasView canvas(TerminalSessionManager::shared(), menu, options);
+    canvas.resize(1600, 1000);
+    canvas.show();
+    WorkspaceManager& manager = canvas.manager();
+    recorder.watchedFrame = canvas.frameFor(manager.workspaces().first().id);
+
+    using Preset = void (WorkspaceManager::*)(const QSizeF&);
+    const QList<Preset> presets = {&WorkspaceManager::applyDynamicGrid, &WorkspaceManager::applyDynamicVerticalColumns,
+                                   &WorkspaceManager::applyDynamicHorizontalRows};
+    int glides = 0;
+    QTimer glider;
+    glider.setInterval(glideEveryMs);
+    QObject::connect(&glider, &QTimer::timeout, [&] {
+        const Preset preset = presets[glides % presets.size()];
+        canvas.glide([&] { (manager.*preset)(canvas.canvasAreaSize()); });
+        ++glides;
+    });
+    // Let the shells start and the first screenful arrive, then measure.
+    QTimer::singleShot(1000, [&] {
+        recorder.clock.start();
+        recorder.steps.clear();
+        recorder.terminalResizes = 0;
+        glider.start();
+    });
+    QTimer::singleShot(1000 + seconds * 1000 + 300, &app, &QApplication::quit);
+    app.exec();
+
+    QList<double> frameTimes;
+    for (qsizetype i = 1; i < recorder.steps.size(); ++i) {
+        const double gap = (recorder.steps[i] - recorder.steps[i - 1]) / 1e6;
+        if (gap < glideEveryMs / 2.0)  // steps of one glide, not the pause between two
+            frameTimes.append(gap);
+    }
+    std::printf("%d windows gliding every %d ms for %d s while streaming (platform %s)\n", windowCount, glideEveryMs,
+                seconds, qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("  glides:                  %d, %lld drawn steps of one window\n", glides,
+                static_cast<long long>(recorder.steps.size()));
+    std::printf("  frame time:              median %.1f ms, 95th %.1f ms, max %.1f ms\n", percentile(frameTimes, 0.5),
+                percentile(frameTimes, 0.95), percentile(frameTimes, 1.0));
+    std::printf("  terminal resizes:        %.2f per window per glide\n",
+                glides > 0 ? double(recorder.terminalResizes) / (double(glides) * windowCount) : 0.0);
+    return 0;
+}
