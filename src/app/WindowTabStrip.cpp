@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int addButtonGap = 4;
+// A longer active tab is not kept whole at the title's expense; the strip scrolls through it.
+constexpr int maximumKeptTabWidth = 90;
 
 } // namespace
 
@@ -84,7 +86,19 @@ QSize WindowTabStrip::sizeHint() const
 
 QSize WindowTabStrip::minimumSizeHint() const
 {
-    return {minimumTabAreaWidth + addButtonGap + m_addButton->width(), height()};
+    // Room for the whole active tab, when it is not too wide, before the title gives way.
+    int area = minimumTabAreaWidth;
+    if (const WindowTabButton* active = activeButton())
+        area = std::max(area, std::min(active->sizeHint().width(), maximumKeptTabWidth));
+    return {area + addButtonGap + m_addButton->width(), height()};
+}
+
+WindowTabButton* WindowTabStrip::activeButton() const
+{
+    WindowTabButton* active = m_buttons.value(m_workspace.activeTabId.value_or(QUuid()));
+    if (!active && !m_workspace.tabs.isEmpty())
+        active = m_buttons.value(m_workspace.tabs.first().id);
+    return active;
 }
 
 int WindowTabStrip::floorWidth() const
@@ -110,9 +124,7 @@ void WindowTabStrip::placeParts()
 
 void WindowTabStrip::showActiveTab()
 {
-    WindowTabButton* active = m_buttons.value(m_workspace.activeTabId.value_or(QUuid()));
-    if (!active && !m_workspace.tabs.isEmpty())
-        active = m_buttons.value(m_workspace.tabs.first().id);
+    WindowTabButton* active = activeButton();
     if (!active || !m_scroll->isVisible())
         return;
     m_scroll->ensureWidgetVisible(active, 0, 0);

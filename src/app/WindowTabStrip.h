@@ -55,6 +55,7 @@ private:
     int tabsWidth() const;
     void placeParts();
     void showActiveTab();
+    WindowTabButton* activeButton() const;
 
     WorkspaceManager& m_manager;
     Workspace m_workspace;

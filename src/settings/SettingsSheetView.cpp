@@ -118,6 +118,10 @@ void SettingsSheetView::fitHeight()
 {
     // Wrapped texts need their height for the fixed width; a plain fixed-size layout would
     // squeeze them into one line's height.
+    // A changed text invalidates only its own layout at once; the rows and stacks above it hear
+    // of it one posted event at a time, so every cached height is dropped here.
+    for (QLayout* nested : findChildren<QLayout*>())
+        nested->invalidate();
     layout()->invalidate();
     layout()->activate();
     setFixedSize(sheetWidth, layout()->totalHeightForWidth(sheetWidth));

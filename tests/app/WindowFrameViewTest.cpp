@@ -322,7 +322,11 @@ private slots:
         QVERIFY(title->geometry().right() < strip->geometry().left());
         if (!header->processLabel()->isHidden())
             QVERIFY(header->processLabel()->geometry().right() < minimize->geometry().left());
-        QCOMPARE(header->processLabel()->isHidden(), width < 500);
+        // The process label gives way before the title does, and shows when there is room.
+        if (title->shownText() != title->text())
+            QVERIFY(header->processLabel()->isHidden());
+        if (width >= 900)
+            QVERIFY(!header->processLabel()->isHidden());
 
         // The active tab is scrolled into view, as far as the strip shows any tab at all.
         const QWidget* viewport = strip->tabArea()->viewport();
