@@ -119,7 +119,10 @@ void SettingsSheetView::fitHeight()
     // Wrapped texts need their height for the fixed width; a plain fixed-size layout would
     // squeeze them into one line's height.
     // A changed text invalidates only its own layout at once; the rows and stacks above it hear
-    // of it one posted event at a time, so every cached height is dropped here.
+    // of it one posted event at a time and keep their cached heights meanwhile, so every cached
+    // height is dropped here.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->updateGeometry();
     for (QLayout* nested : findChildren<QLayout*>())
         nested->invalidate();
     layout()->invalidate();
