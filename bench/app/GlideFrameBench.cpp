@@ -2,7 +2,8 @@
 // streams output: the time between successive drawn steps of a gliding window (median and 95th
 // percentile), and how often a terminal was resized per glide (it should be once).
 //
-//   GlideFrameBench [seconds]     # uses $DISPLAY when set, else the offscreen platform
+//   GlideFrameBench [seconds] [quiet]   # quiet: the terminals print nothing
+//   Uses $DISPLAY when set, else the offscreen platform.
 #include "CanvasView.h"
 #include "MenuCommands.h"
 #include "RecordJson.h"
@@ -80,13 +81,14 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
+    const bool quiet = argc > 2 && QByteArray(argv[2]) == "quiet";
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString script = home.path() + "/stream.sh";
     {
         QFile file(script);
         file.open(QIODevice::WriteOnly);
-        file.write(streamScript);
+        file.write(quiet ? "#!/bin/sh\nexec sleep 1000\n" : streamScript);
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qputenv("SHELL", QFile::encodeName(script));
@@ -131,8 +133,8 @@ int main(int argc, char* argv[])
         if (gap < glideEveryMs / 2.0)  // steps of one glide, not the pause between two
             frameTimes.append(gap);
     }
-    std::printf("%d windows gliding every %d ms for %d s while streaming (platform %s)\n", windowCount, glideEveryMs,
-                seconds, qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("%d windows gliding every %d ms for %d s, %s (platform %s)\n", windowCount, glideEveryMs, seconds,
+                quiet ? "terminals quiet" : "every terminal streaming", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  glides:                  %d, %lld drawn steps of one window\n", glides,
                 static_cast<long long>(recorder.steps.size()));
     std::printf("  frame time:              median %.1f ms, 95th %.1f ms, max %.1f ms\n", percentile(frameTimes, 0.5),
