@@ -55,5 +55,5 @@ bool AppPaths::isInsideTarnwickDirectory(const QString& path)
 
 ConfinedPath AppPaths::tarnwickFile(const QString& path)
 {
-    return ConfinedPath(tarnwickDirectory(), path);
+    return ConfinedPath(tarnwickDirectory(), path, true);
 }

@@ -23,6 +23,7 @@ public:
     // True for a path inside ~/.tarnwick, judged on the text alone.
     static bool isInsideTarnwickDirectory(const QString& path);
     // The path as one of ~/.tarnwick's own files: a link at ~/.tarnwick itself is followed (to a
-    // folder the user owns), no link below it. Invalid for a path outside ~/.tarnwick.
+    // folder the user owns), no link below it; ~/.tarnwick is made (0700) when a file in it is.
+    // Invalid for a path outside ~/.tarnwick.
     static ConfinedPath tarnwickFile(const QString& path);
 };

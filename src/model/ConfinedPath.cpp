@@ -40,7 +40,8 @@ FileDescriptor openChildFolder(int parent, const QString& name, const QString& p
 
 } // namespace
 
-ConfinedPath::ConfinedPath(const QString& root, const QString& path)
+ConfinedPath::ConfinedPath(const QString& root, const QString& path, bool createsRoot)
+    : m_createsRoot(createsRoot)
 {
     const QString cleanRoot = QDir::cleanPath(root);
     const QString cleanPath = QDir::cleanPath(path);
@@ -60,7 +61,7 @@ QString ConfinedPath::path() const
 
 ConfinedPath ConfinedPath::child(const QString& name) const
 {
-    return ConfinedPath(m_root, path() + QLatin1Char('/') + name);
+    return ConfinedPath(m_root, path() + QLatin1Char('/') + name, m_createsRoot);
 }
 
 FileDescriptor ConfinedPath::openRoot(bool create) const
@@ -70,7 +71,7 @@ FileDescriptor ConfinedPath::openRoot(bool create) const
         return {};
     }
     const QByteArray encoded = QFile::encodeName(m_root);
-    if (create) {
+    if (create && m_createsRoot) {
         QDir().mkpath(QFileInfo(m_root).path());
         ::mkdir(encoded.constData(), 0700);
     }

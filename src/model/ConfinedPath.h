@@ -16,7 +16,9 @@ public:
     ConfinedPath() = default;
     // Valid only when the cleaned path lies strictly inside the cleaned, absolute root; every
     // operation on an invalid path fails, except openRoot when the path is the root itself.
-    ConfinedPath(const QString& root, const QString& path);
+    // Creating folders makes the root itself too only when createsRoot is set: the storage
+    // folder is made once at start, and a save after it vanished fails rather than rebuild it.
+    ConfinedPath(const QString& root, const QString& path, bool createsRoot = false);
 
     bool isValid() const { return !m_names.isEmpty(); }
     QString root() const { return m_root; }
@@ -25,7 +27,7 @@ public:
     ConfinedPath child(const QString& name) const;
 
     // The folder holding the last name, and the whole path as a folder. With create, missing
-    // folders (the root included) are made 0700, and anything else found where a folder belongs
+    // folders below the root are made 0700, and anything else found where a folder belongs
     // (a link, a file) is moved aside first. Without it, a link or file in the way fails with
     // ELOOP or ENOTDIR. On failure the descriptor is closed and errno says why.
     FileDescriptor openParentFolder(bool create) const;
@@ -45,4 +47,5 @@ private:
 
     QString m_root;
     QStringList m_names;
+    bool m_createsRoot = false;
 };
