@@ -1,11 +1,11 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "Workspace.h"
 
 #include <QWidget>
 
 class ElidedLabel;
-class InlineRenameField;
 class QLabel;
 class QPushButton;
 class WindowTabStrip;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "TabItem.h"
 #include "ThemePalette.h"
 
@@ -7,7 +8,6 @@
 #include <QWidget>
 
 class ClickableLabel;
-class InlineRenameField;
 class QPushButton;
 
 // One tab of a window's tab strip: its label (or the inline rename field), and the close control

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "ThemePalette.h"
 #include "Workspace.h"
 
@@ -7,7 +8,6 @@
 #include <QPoint>
 #include <QWidget>
 
-class InlineRenameField;
 class QMenu;
 class QMimeData;
 class WorkspaceManager;
