@@ -109,6 +109,19 @@ void TerminalView::setFontPointSize(double points)
     update();
 }
 
+void TerminalView::setFontFamilyAndPixelSize(const QString& family, int pixels)
+{
+    m_font.setFamily(family);
+    m_font.setPixelSize(pixels);
+    updateGridSize();
+    update();
+}
+
+QSize TerminalView::sizeForGrid(int columns, int rows) const
+{
+    return QSize(columns * m_font.cellWidth(), rows * m_font.cellHeight());
+}
+
 void TerminalView::setThemeColors(const ThemePalette& palette)
 {
     m_colors.setThemeColors(palette);
