@@ -346,9 +346,11 @@ void Screen::backspace()
     if (cursor_.x > 0) --cursor_.x;
 }
 
+// With a wrap pending the cursor is past the last tab stop: HT, CHT and CBT leave it there and
+// keep the wrap pending, as xterm does, so the next character still starts the next line.
 void Screen::tabForward(int count)
 {
-    cursor_.pendingWrap = false;
+    if (cursor_.pendingWrap) return;
     while (count-- > 0 && cursor_.x < columns_ - 1) {
         ++cursor_.x;
         while (cursor_.x < columns_ - 1 && !tabStops_[std::size_t(cursor_.x)]) ++cursor_.x;
@@ -357,7 +359,7 @@ void Screen::tabForward(int count)
 
 void Screen::tabBackward(int count)
 {
-    cursor_.pendingWrap = false;
+    if (cursor_.pendingWrap) return;
     while (count-- > 0 && cursor_.x > 0) {
         --cursor_.x;
         while (cursor_.x > 0 && !tabStops_[std::size_t(cursor_.x)]) --cursor_.x;

@@ -58,10 +58,6 @@ void Terminal::executeControl(char32_t control)
     case 0x0d: screen_.carriageReturn(); break;
     case 0x0e: screen_.invokeCharset(1); break;
     case 0x0f: screen_.invokeCharset(0); break;
-    case 0x84: screen_.index(); break;
-    case 0x85: screen_.index(); screen_.carriageReturn(); break;
-    case 0x88: screen_.setTabStop(); break;
-    case 0x8d: screen_.reverseIndex(); break;
     default: break;
     }
 }
