@@ -179,10 +179,14 @@ void TerminalView::collectDamage()
         if (m_selectionAnchor) {
             m_selectionAnchor->line -= delta;
             m_selectionExtent.line -= delta;
-            if (m_selectionExtent.line < -m_terminal->scrollbackLines())
+            if (std::min(m_selectionAnchor->line, m_selectionExtent.line) < -m_terminal->scrollbackLines())
                 clearSelection();
         }
     }
+    // Output over the selected cells ends the selection (as xterm): it would copy other text.
+    if (m_selectionAnchor &&
+        Selection::isOverwritten(*m_terminal, Selection::range(*m_terminal, *m_selectionAnchor, m_selectionExtent, m_selectionMode)))
+        clearSelection();
     if (everything) {
         m_pendingRegion = rect();
     } else {
@@ -483,6 +487,7 @@ void TerminalView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TerminalView::startSelection(const QPointF& position, SelectionMode mode)
 {
+    collectDamage(); // output that came before the click must not end the new selection
     m_selectionMode = mode;
     m_selectionAnchor = cellAt(position);
     m_selectionExtent = *m_selectionAnchor;
@@ -535,15 +540,16 @@ void TerminalView::clearSelection()
     update();
 }
 
-QString TerminalView::selectedText() const
+QString TerminalView::selectedText()
 {
+    collectDamage(); // output not painted yet may have overwritten the selection
     if (!m_selectionAnchor)
         return {};
     const SelectionRange range = Selection::range(*m_terminal, *m_selectionAnchor, m_selectionExtent, m_selectionMode);
     return QString::fromStdString(Selection::text(*m_terminal, range));
 }
 
-void TerminalView::copySelection(QClipboard::Mode mode) const
+void TerminalView::copySelection(QClipboard::Mode mode)
 {
     const QString text = selectedText();
     QClipboard* clipboard = QGuiApplication::clipboard();

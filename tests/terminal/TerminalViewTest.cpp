@@ -4,6 +4,7 @@
 #include "TerminalView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -95,6 +96,37 @@ private slots:
         QVERIFY(view.terminal().rows() < rows);
         view.setFontPointSize(24);
         QVERIFY(view.terminal().columns() < columns / 2 + 1);
+    }
+
+    // A selection whose cells the program overwrites goes away and copies nothing, as in xterm;
+    // output elsewhere leaves it alone.
+    void outputOverTheSelectionEndsIt()
+    {
+        TerminalView view;
+        view.resize(view.sizeForGrid(40, 6));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        PtyLaunch launch;
+        launch.executable = "/bin/sh";
+        launch.arguments = {"-c", "printf 'hello world\\n'; read x; printf 'more\\n'; read y;"
+                                  "printf '\\033[H\\033[2Jnew content\\n'; read z"};
+        launch.environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color"};
+        QVERIFY(view.startProcess(launch));
+        QTRY_COMPARE(QString::fromStdString(view.terminal().line(0).text()), QString("hello world"));
+        const QSize cell = view.sizeForGrid(1, 1);
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(cell.width() / 2, cell.height() / 2));
+        QCOMPARE(view.selectedText(), QString("hello"));
+
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTRY_COMPARE(QString::fromStdString(view.terminal().line(2).text()), QString("more")); // after the echoed newline
+        QCOMPARE(view.selectedText(), QString("hello"));
+
+        QGuiApplication::clipboard()->setText("before");
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTRY_COMPARE(QString::fromStdString(view.terminal().line(0).text()), QString("new content"));
+        QCOMPARE(view.selectedText(), QString());
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
     }
 };
 
