@@ -56,6 +56,19 @@ void TerminalColors::setThemeColors(const ThemePalette& palette)
     m_selection = mix(m_background, m_cursor, 0.35f);
 }
 
+tarnwick::vt::ColorPalette TerminalColors::corePalette() const
+{
+    auto rgb = [](const QColor& color) {
+        return tarnwick::vt::Rgb{std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue())};
+    };
+    tarnwick::vt::ColorPalette palette;
+    palette.foreground = rgb(m_foreground);
+    palette.background = rgb(m_background);
+    for (std::size_t i = 0; i < m_palette.size(); ++i)
+        palette.indexed[i] = rgb(m_palette[i]);
+    return palette;
+}
+
 QColor TerminalColors::resolve(Color color, const QColor& fallback) const
 {
     switch (color.kind()) {

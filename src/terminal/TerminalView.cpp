@@ -62,6 +62,7 @@ TerminalView::TerminalView(QWidget* parent)
     setCursor(Qt::IBeamCursor);
     setAutoFillBackground(false);
 
+    m_terminal->setPalette(m_colors.corePalette());
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &TerminalView::flushRepaint);
     connect(m_pty, &Pty::outputReceived, this, &TerminalView::receiveOutput);
@@ -125,6 +126,7 @@ QSize TerminalView::sizeForGrid(int columns, int rows) const
 void TerminalView::setThemeColors(const ThemePalette& palette)
 {
     m_colors.setThemeColors(palette);
+    m_terminal->setPalette(m_colors.corePalette());
     update();
 }
 

@@ -474,7 +474,7 @@ void Parser::stringByte(unsigned char b)
         return;
     }
     if (b == Bel && state_ != State::DcsPassthrough && state_ != State::DcsIgnore) {
-        finishString();
+        finishString(true);
         return;
     }
     if (state_ != State::OscString && state_ != State::DcsPassthrough) return;
@@ -490,7 +490,7 @@ void Parser::stringEscape(unsigned char b)
 {
     stringEscPending_ = false;
     if (b == '\\') {
-        finishString();
+        finishString(false);
         return;
     }
     // Any other escape ends the string unfinished and starts a new sequence.
@@ -499,7 +499,7 @@ void Parser::stringEscape(unsigned char b)
     byteInSequence(b);
 }
 
-void Parser::finishString()
+void Parser::finishString(bool endedByBel)
 {
     const State finished = state_;
     state_ = State::Ground;
@@ -508,7 +508,7 @@ void Parser::finishString()
         return;
     }
     if (finished == State::OscString)
-        handler_.oscDispatch(string_);
+        handler_.oscDispatch(string_, endedByBel);
     else if (finished == State::DcsPassthrough)
         handler_.dcsDispatch(sequence_, string_);
     string_.clear();

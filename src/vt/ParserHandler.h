@@ -50,7 +50,8 @@ public:
     virtual void executeControl(char32_t control) = 0;
     virtual void escDispatch(const Sequence& sequence) = 0;
     virtual void csiDispatch(const Sequence& sequence) = 0;
-    virtual void oscDispatch(std::string_view payload) = 0;
+    // `endedByBel`: the string ended with BEL rather than ST; answers end the same way.
+    virtual void oscDispatch(std::string_view payload, bool endedByBel) = 0;
     virtual void dcsDispatch(const Sequence& sequence, std::string_view payload) = 0;
 };
 

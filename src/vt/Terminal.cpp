@@ -3,6 +3,7 @@
 #include "CsiDispatch.h"
 #include "DcsDispatch.h"
 #include "EscDispatch.h"
+#include "ColorQuery.h"
 #include "OscCommand.h"
 
 namespace tarnwick::vt {
@@ -74,9 +75,10 @@ void Terminal::csiDispatch(const Sequence& sequence)
     dispatchCsi(screen_, sequence, replies_);
 }
 
-void Terminal::oscDispatch(std::string_view payload)
+void Terminal::oscDispatch(std::string_view payload, bool endedByBel)
 {
     if (!listener_) return;
+    replies_ += answerColorQuery(payload, palette_, endedByBel ? "\x07" : "\x1b\\");
     const OscCommand command = OscCommand::parse(payload);
     switch (command.kind) {
     case OscCommand::Kind::Ignored: break;

@@ -2,6 +2,7 @@
 #include "Terminal.h"
 #include "TerminalKeyInput.h"
 #include "TerminalView.h"
+#include "WorkspaceTheme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,6 +66,8 @@ private slots:
         QTest::newRow("Up") << int(Qt::Key_Up) << 0 << "" << false << QByteArray("\x1b[A");
         QTest::newRow("Up, application cursor") << int(Qt::Key_Up) << 0 << "" << true << QByteArray("\x1bOA");
         QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << "" << false << QByteArray("\x1b[1;5C");
+        QTest::newRow("keypad 5, NumLock off") << int(Qt::Key_Clear) << int(Qt::KeypadModifier) << "" << false
+                                               << QByteArray("\x1b[E");
         QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "" << false
                                    << QByteArray("\x1b[Z");
         QTest::newRow("modifier alone sends nothing") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << ""
@@ -96,6 +99,19 @@ private slots:
         QVERIFY(view.terminal().rows() < rows);
         view.setFontPointSize(24);
         QVERIFY(view.terminal().columns() < columns / 2 + 1);
+    }
+
+    // Programs asking for the colours (OSC 10, 11, 4) get the ones the view paints with.
+    void coreAnswersWithTheViewsColours()
+    {
+        TerminalView view;
+        const ThemePalette theme = WorkspaceTheme(WorkspaceTheme::classicMatrix).palette();
+        view.setThemeColors(theme);
+        TerminalColors colors;
+        colors.setThemeColors(theme);
+        QVERIFY(view.terminal().palette() == colors.corePalette());
+        QCOMPARE(int(view.terminal().palette().background.red), colors.background().red());
+        QVERIFY(!(colors.corePalette() == tarnwick::vt::ColorPalette{}));
     }
 
     // A selection whose cells the program overwrites goes away and copies nothing, as in xterm;
