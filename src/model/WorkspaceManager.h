@@ -3,6 +3,7 @@
 #include "AppExportData.h"
 #include "AppSettings.h"
 #include "ClosedItemRecord.h"
+#include "ConfinedPath.h"
 #include "SavedLayout.h"
 #include "TerminalSessionInterface.h"
 #include "WindowLayoutSnapshot.h"
@@ -218,7 +219,13 @@ public:
 
     // Process polling.
     void startProcessPolling();
+    // Asks the terminal side for a reading of every tab's processes and publishes it when it
+    // arrives. A poll while a reading is still under way does nothing, so slow readings never
+    // pile up.
     void pollRunningProcesses();
+    // Reads every tab's directory at once and saves when one changed. Called before quitting:
+    // the poll may not have seen the last `cd` yet.
+    void readDirectoriesBeforeQuit();
     // The name to show for a tab: its polled foreground process, else the shell's name.
     QString foregroundProcessName(const std::optional<QUuid>& tabId) const;
     bool isWorkspaceRunning(const Workspace& workspace) const;
@@ -233,7 +240,9 @@ public:
     bool importConfiguration(const QByteArray& data, bool restoreHistories);
     // Ends every shell, deletes every history and start-up file and every saved layout, and
     // leaves one fresh "Workspace 1". Preferences, theme and the undo stack stay.
-    void resetToCleanSlate();
+    // False when some history or start-up file could not be deleted (each is reported as a
+    // storage problem); the windows and layouts are reset all the same.
+    bool resetToCleanSlate();
     // Resume and start fresh act at once; backing up asks the window for a file first
     // (priorSessionBackupRequested) and goes on in completePriorSessionBackup().
     void resolvePriorDataPrompt(PriorDataAction action);
@@ -285,6 +294,7 @@ private:
     void applyPreset(QList<QRectF> (*frames)(qsizetype, const QSizeF&), const QSizeF& canvasSize);
     void fitWorkspaces(const std::optional<QList<WindowLayoutSnapshot>>& from, const QSizeF& canvasSize);
     static std::optional<QString> historyPathForRemoval(const TabItem& tab);
+    bool removeTabTerminal(const TabItem& tab, bool deleteHistory);
     void restoreClosedTab(const ClosedTabRecord& record);
     void restoreClosedWorkspace(const ClosedWorkspaceRecord& record);
     QSet<QUuid> allTabIds() const;
@@ -301,11 +311,18 @@ private:
     QList<Workspace> rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories);
     static int historyFileCount();
     bool writeFile(const QString& path, const QByteArray& bytes);
+    // A file of the storage folder, reached without following any link inside the folder.
+    ConfinedPath storageFile(const QString& path) const;
+    void removeLeftoverTemporaries() const;
     void setAsideUnreadable(const QString& path);
     void reportStorageProblem(const QString& message);
 
     template <typename T, typename Signal>
     void publish(T& field, const T& value, Signal changed);
+
+    void publishTabStates(TabProcessState state);
+    // Stores the directories that changed and saves when one did.
+    void storeWorkingDirectories(const QHash<QUuid, QString>& directories);
 
     TerminalSessionInterface& m_terminals;
 
@@ -328,6 +345,7 @@ private:
     QSet<QUuid> m_runningTabIds;
     QHash<QUuid, QString> m_foregroundProcessNames;
     QTimer* m_processPollTimer = nullptr;
+    bool m_pollUnderWay = false;
     std::optional<SavedLayout> m_layoutToRename;
     double m_terminalFontSize = defaultTerminalFontSize;
     WorkspaceTheme m_activeTheme = WorkspaceTheme::cyberCanvas;

@@ -74,16 +74,20 @@ ClickableTerminalView* TerminalSessionManager::createTerminalView(const QUuid& t
     view->setFontPointSize(m_currentFontSize);
     view->setThemeColors(m_currentTheme.palette());
 
-    TabShellFiles::prepareHistoryFile(historyPath);
+    // A history path where no regular file could be made (a link that could not be moved aside)
+    // is never handed to the shell: the tab then keeps no history.
+    const QString shellHistory = TabShellFiles::prepareHistoryFile(historyPath) ? historyPath : QString();
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     ShellStartupFile::Options startup;
-    startup.historyPath = historyPath;
+    startup.historyPath = shellHistory;
     startup.pluginRoot = ShellStartupFile::pluginRootBesideExecutable(QCoreApplication::applicationDirPath());
     startup.enableAutosuggestions = enableAutosuggestions;
     startup.enableSyntaxHighlighting = enableSyntaxHighlighting;
-    const QString startupFolder = TabShellFiles::writeStartupFile(tabId, ShellStartupFile::text(startup));
+    startup.userStartupFolder = ShellLaunch::userStartupFolder(environment);
+    const QString startupFolder = TabShellFiles::writeStartupFiles(tabId, ShellStartupFile::files(startup));
 
-    view->startProcessWhenPlaced(ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder,
-                                                    historyPath, QProcessEnvironment::systemEnvironment()));
+    view->startProcessWhenPlaced(
+        ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder, shellHistory, environment));
     return view;
 }
 
@@ -111,17 +115,18 @@ void TerminalSessionManager::updateTheme(WorkspaceTheme theme)
     }
 }
 
-void TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
-                                            const std::optional<QString>& historyPath)
+QString TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
+                                               const std::optional<QString>& historyPath)
 {
     const QPointer<ClickableTerminalView> view = m_terminalViews.take(tabId);
     m_shellPids.remove(tabId);
     TabShellFiles::removeStartupFolder(tabId);
     const bool deletesHistory = deleteHistory && historyPath && !historyPath->isEmpty();
+    QString error;
     if (deletesHistory)
-        TabShellFiles::removeHistoryFile(*historyPath);
+        TabShellFiles::removeHistoryFile(*historyPath, &error);
     if (!view)
-        return;
+        return error;
     if (Pty* pty = view->pty()) {
         // A shell writes its history as it exits, after the deletion above: delete it again
         // once the shell is gone for good.
@@ -134,6 +139,7 @@ void TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
     view->hide();
     view->setParent(nullptr);
     view->deleteLater();
+    return error;
 }
 
 void TerminalSessionManager::focusTerminal(const std::optional<QUuid>& tabId)
@@ -182,18 +188,40 @@ TabProcessQuery TerminalSessionManager::queryFor(const QUuid& tabId)
     return query;
 }
 
-std::optional<QString> TerminalSessionManager::workingDirectory(const QUuid& tabId)
-{
-    return m_inspector.workingDirectory(queryFor(tabId));
-}
-
-TabProcessState TerminalSessionManager::pollTabStates(const QList<QUuid>& tabIds)
+QList<TabProcessQuery> TerminalSessionManager::queriesFor(const QList<QUuid>& tabIds)
 {
     QList<TabProcessQuery> queries;
     queries.reserve(tabIds.size());
     for (const QUuid& tabId : tabIds)
         queries.append(queryFor(tabId));
-    return m_inspector.pollTabStates(queries);
+    return queries;
+}
+
+std::optional<QString> TerminalSessionManager::workingDirectory(const QUuid& tabId)
+{
+    return m_inspector.workingDirectory(queryFor(tabId));
+}
+
+QHash<QUuid, QString> TerminalSessionManager::workingDirectories(const QList<QUuid>& tabIds)
+{
+    return m_inspector.workingDirectories(queriesFor(tabIds));
+}
+
+TabProcessState TerminalSessionManager::pollTabStates(const QList<QUuid>& tabIds)
+{
+    return m_inspector.pollTabStates(queriesFor(tabIds));
+}
+
+void TerminalSessionManager::requestTabStates(const QList<QUuid>& tabIds,
+                                              std::function<void(TabProcessState)> done)
+{
+    QList<TabProcessQuery> queries = queriesFor(tabIds);
+    // The descriptors stay here: a tab closed while the worker reads closes its descriptor, and
+    // the number may be taken by another file at once.
+    ProcessInspector::readForegroundGroups(queries);
+    for (TabProcessQuery& query : queries)
+        query.masterFd = -1;
+    m_pollWorker.inspect(std::move(queries), std::move(done));
 }
 
 QStringList TerminalSessionManager::activeRunningProcessesSummary()
