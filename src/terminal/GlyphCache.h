@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QRawFont>
+#include <QString>
+#include <QVarLengthArray>
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class TerminalFont;
+
+// One glyph of a shaped cell: which font draws it and where, relative to the cell's left edge
+// on the row's baseline.
+struct PlacedGlyph
+{
+    quint32 index = 0;
+    quint16 font = 0;
+    float x = 0;
+    float y = 0;
+};
+
+// The glyphs that draw one cell: usually one, more for a character with combining marks, none
+// for a blank.
+using ShapedCluster = QVarLengthArray<PlacedGlyph, 1>;
+
+// Turns the characters of cells into glyphs once and keeps them: glyph indexes and offsets per
+// character cluster and face (regular, bold, italic, bold italic), so painting a row costs only
+// lookups and one draw call per font and colour. A character the main face lacks comes from the
+// fallback font fontconfig picks for it; a cluster with combining marks is shaped by Qt's text
+// layout, so the marks sit where the font's own anchors put them. Every cluster is centred in
+// the cells it spans, which keeps the grid even when a fallback glyph is narrower or wider.
+class GlyphCache
+{
+public:
+    explicit GlyphCache(const TerminalFont& font);
+
+    // The glyphs for a character with its combining marks in the given face (bit 0 bold,
+    // bit 1 italic), spanning one or two cells. Valid until the next call.
+    const ShapedCluster& cluster(char32_t base, std::u32string_view marks, int face, int span);
+    // The fonts glyphs refer to by index.
+    const QRawFont& font(int index) const { return m_fonts[std::size_t(index)]; }
+
+private:
+    void syncWithFont();
+    ShapedCluster shape(char32_t base, std::u32string_view marks, int face, int span);
+    bool placeFromMainFace(char32_t base, int face, int span, ShapedCluster& out);
+    void placeFromLayout(const QString& text, int face, int span, ShapedCluster& out);
+    int fontIndex(const QRawFont& font);
+
+    // Enough for every character of several screens of varied text; past it the map starts
+    // over, which costs one shaping of what is on screen again.
+    static constexpr qsizetype maximumEntries = 8192;
+    static constexpr int asciiCount = 128;
+
+    const TerminalFont& m_font;
+    int m_fontRevision = -1;
+    std::vector<QRawFont> m_fonts;
+    std::array<std::optional<ShapedCluster>, 4 * asciiCount> m_ascii;
+    QHash<quint64, ShapedCluster> m_single;
+    QHash<QString, ShapedCluster> m_clusters;
+    ShapedCluster m_empty;
+};
