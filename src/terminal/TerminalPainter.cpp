@@ -4,6 +4,7 @@
 #include "Terminal.h"
 #include "TerminalColors.h"
 #include "TerminalFont.h"
+#include "UnderlinePainter.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -113,7 +114,7 @@ void TerminalPainter::gatherText(QPainter& painter, const LineView& line, int to
         if (cell.has(CellFlag::WideSpacer))
             continue;
         const bool decorated = cell.attrs() & (Attr::Underline | Attr::Strike);
-        const bool blank = cell.codepoint <= U' ' && !cell.has(CellFlag::Combining);
+        const bool blank = cell.codepoint <= U' ' && (!cell.has(CellFlag::Extras) || line.combining(x).empty());
         if (blank && !decorated)
             continue;
         const TerminalColors::CellPair& pair = colors(cell);
@@ -122,7 +123,7 @@ void TerminalPainter::gatherText(QPainter& painter, const LineView& line, int to
             continue;
         const int span = cell.has(CellFlag::Wide) ? 2 : 1;
         if (decorated)
-            addDecorations(x, span, top, cell.attrs(), color);
+            addDecorations(line, x, span, top, color);
         if (!blank)
             addCell(painter, line, x, top, color);
     }
@@ -133,13 +134,13 @@ void TerminalPainter::addCell(QPainter& painter, const LineView& line, int colum
     const Cell cell = line.cell(column);
     const int span = cell.has(CellFlag::Wide) ? 2 : 1;
     const int cellWidth = m_font.cellWidth();
-    if (BoxDrawingPainter::covers(cell.codepoint) && !cell.has(CellFlag::Combining)) {
+    const std::u32string_view marks = cell.has(CellFlag::Extras) ? line.combining(column) : std::u32string_view();
+    if (BoxDrawingPainter::covers(cell.codepoint) && marks.empty()) {
         BoxDrawingPainter::draw(painter, cell.codepoint,
                                 QRect(column * cellWidth, top, span * cellWidth, m_font.cellHeight()),
                                 QColor::fromRgba(color), m_font.lineWidth());
         return;
     }
-    const std::u32string_view marks = cell.has(CellFlag::Combining) ? line.combining(column) : std::u32string_view();
     const ShapedCluster& glyphs = m_glyphs.cluster(cell.codepoint, marks, faceOf(cell), span);
     const float left = float(column * cellWidth);
     const float baseline = float(top + m_font.ascent());
@@ -150,18 +151,37 @@ void TerminalPainter::addCell(QPainter& painter, const LineView& line, int colum
     }
 }
 
-void TerminalPainter::addDecorations(int column, int span, int top, std::uint16_t attrs, QRgb color)
+void TerminalPainter::addDecorations(const LineView& line, int column, int span, int top, QRgb color)
 {
-    const int cellWidth = m_font.cellWidth();
-    const int thickness = m_font.lineWidth();
-    const int left = column * cellWidth;
-    const int width = span * cellWidth;
-    if (attrs & Attr::Underline) {
-        const int y = std::min(top + m_font.ascent() + thickness + 1, top + m_font.cellHeight() - thickness);
-        m_decorations.push_back({QRect(left, y, width, thickness), color});
+    const Cell cell = line.cell(column);
+    const QRect cells(column * m_font.cellWidth(), top, span * m_font.cellWidth(), m_font.cellHeight());
+    if (cell.has(Attr::Underline)) {
+        const Underline underline = line.underline(column);
+        QRgb underlineColor = color;
+        if (underline.color.kind() == Color::Kind::Indexed)
+            underlineColor = m_colors.indexed(underline.color.index()).rgba();
+        else if (underline.color.kind() == Color::Kind::Rgb)
+            underlineColor = qRgb(underline.color.red(), underline.color.green(), underline.color.blue());
+        const UnderlineStyle style = underline.style == UnderlineStyle::None ? UnderlineStyle::Single : underline.style;
+        addDecoration({cells, style, underlineColor});
     }
-    if (attrs & Attr::Strike)
-        m_decorations.push_back({QRect(left, top + m_font.cellHeight() / 2, width, thickness), color});
+    if (cell.has(Attr::Strike))
+        addDecoration({cells, UnderlineStyle::None, color});
+}
+
+void TerminalPainter::addDecoration(const Decoration& decoration)
+{
+    // Neighbouring cells with the same line extend one run, so patterns are drawn in one go.
+    // Looking back two entries covers an underline and a strike-through running side by side.
+    const std::size_t lookBack = std::min<std::size_t>(2, m_decorations.size());
+    for (auto it = m_decorations.rbegin(); it != m_decorations.rbegin() + std::ptrdiff_t(lookBack); ++it) {
+        if (it->underline == decoration.underline && it->color == decoration.color
+            && it->cells.right() + 1 == decoration.cells.left()) {
+            it->cells.setRight(decoration.cells.right());
+            return;
+        }
+    }
+    m_decorations.push_back(decoration);
 }
 
 TerminalPainter::GlyphBatch& TerminalPainter::batchFor(quint16 font, QRgb color)
@@ -208,8 +228,14 @@ void TerminalPainter::drawBatches(QPainter& painter)
 
 void TerminalPainter::drawDecorations(QPainter& painter)
 {
-    for (const Decoration& decoration : m_decorations)
-        painter.fillRect(decoration.rect, QColor::fromRgba(decoration.color));
+    for (const Decoration& decoration : m_decorations) {
+        const QColor color = QColor::fromRgba(decoration.color);
+        if (decoration.underline == UnderlineStyle::None)
+            painter.fillRect(decoration.cells.left(), decoration.cells.top() + m_font.cellHeight() / 2,
+                             decoration.cells.width(), m_font.lineWidth(), color);
+        else
+            UnderlinePainter::draw(painter, decoration.underline, decoration.cells, m_font.ascent(), m_font.lineWidth(), color);
+    }
     m_decorations.clear();
 }
 
@@ -236,7 +262,7 @@ void TerminalPainter::paintCursor(QPainter& painter, const Terminal& terminal, c
     switch (terminal.modes().cursorShape) {
     case CursorShape::Block:
         painter.fillRect(cell, m_colors.cursor());
-        if (under.codepoint > U' ' || under.has(CellFlag::Combining)) {
+        if (under.codepoint > U' ' || !line.combining(cursor.x).empty()) {
             addCell(painter, line, cursor.x, cell.top(), m_colors.cursorText().rgba());
             drawBatches(painter);
         }

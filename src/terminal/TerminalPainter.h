@@ -31,7 +31,7 @@ struct TerminalPaintState
 // Paints rows of a terminal into the rectangle that needs it: backgrounds in runs of one colour,
 // then the text as glyph runs (one draw call per font and colour for the whole area, glyphs
 // placed on the cell grid by the glyph cache), box-drawing characters as geometry, then
-// underline and strike-through, then the cursor.
+// underlines in their styles and colours and strike-through, then the cursor.
 class TerminalPainter
 {
 public:
@@ -49,17 +49,20 @@ private:
         std::vector<quint32> glyphs;
         std::vector<QPointF> positions;
     };
+    // An underline or strike-through across a run of cells on one row.
     struct Decoration
     {
-        QRect rect;
-        QRgb color;
+        QRect cells;
+        tarnwick::vt::UnderlineStyle underline = tarnwick::vt::UnderlineStyle::None; // None: strike-through
+        QRgb color = 0;
     };
 
     void paintBackgrounds(QPainter& painter, const tarnwick::vt::LineView& line, int lineIndex, int top,
                           bool reverseVideo, const TerminalPaintState& state) const;
     void gatherText(QPainter& painter, const tarnwick::vt::LineView& line, int top, bool reverseVideo);
     void addCell(QPainter& painter, const tarnwick::vt::LineView& line, int column, int top, QRgb color);
-    void addDecorations(int column, int span, int top, std::uint16_t attrs, QRgb color);
+    void addDecorations(const tarnwick::vt::LineView& line, int column, int span, int top, QRgb color);
+    void addDecoration(const Decoration& decoration);
     GlyphBatch& batchFor(quint16 font, QRgb color);
     void drawBatches(QPainter& painter);
     void drawDecorations(QPainter& painter);

@@ -225,6 +225,76 @@ private slots:
         QCOMPARE(r.inkIn(r.cells(1, 0)), 0);
     }
 
+    void underlineStylesAreDrawnAsSuch_data()
+    {
+        QTest::addColumn<QByteArray>("sgr");
+        QTest::addColumn<int>("lines");       // separate inked rows under the text
+        QTest::addColumn<bool>("continuous"); // a row inked from end to end
+        QTest::addColumn<bool>("wavy");       // the lowest inked row changes along the line
+        QTest::newRow("single") << QByteArray("4") << 1 << true << false;
+        QTest::newRow("double (4:2)") << QByteArray("4:2") << 2 << true << false;
+        QTest::newRow("double (21)") << QByteArray("21") << 2 << true << false;
+        QTest::newRow("curly") << QByteArray("4:3") << 1 << false << true;
+        QTest::newRow("dotted") << QByteArray("4:4") << 1 << false << false;
+        QTest::newRow("dashed") << QByteArray("4:5") << 1 << false << false;
+    }
+    void underlineStylesAreDrawnAsSuch()
+    {
+        QFETCH(QByteArray, sgr);
+        QFETCH(int, lines);
+        QFETCH(bool, continuous);
+        QFETCH(bool, wavy);
+        // Underlined blanks: all ink is the underline's.
+        const Rendered r = render("\x1b[" + sgr + "m      \x1b[0m", 6, 1, 16);
+        const int width = 6 * r.cellWidth;
+        QList<int> inkPerRow;
+        for (int y = 0; y < r.cellHeight; ++y)
+            inkPerRow.append(r.inkIn(QRect(0, y, width, 1)));
+        int groups = 0;
+        for (int y = 0; y < r.cellHeight; ++y)
+            if (inkPerRow[y] > 0 && (y == 0 || inkPerRow[y - 1] == 0))
+                ++groups;
+        if (!wavy)
+            QCOMPARE(groups, lines);
+        QCOMPARE(*std::max_element(inkPerRow.cbegin(), inkPerRow.cend()) == width, continuous);
+        const auto lowestInk = [&](int x) {
+            for (int y = r.cellHeight - 1; y >= 0; --y)
+                if (r.ink(x, y))
+                    return y;
+            return -1;
+        };
+        bool changes = false;
+        for (int x = 1; x < width; ++x)
+            changes = changes || (lowestInk(x) >= 0 && lowestInk(x - 1) >= 0 && lowestInk(x) != lowestInk(x - 1));
+        QCOMPARE(changes, wavy);
+        // Dotted and dashed lines leave gaps, and dashes are longer than dots.
+        if (!continuous && !wavy) {
+            const int row = int(std::max_element(inkPerRow.cbegin(), inkPerRow.cend()) - inkPerRow.cbegin());
+            int longest = 0;
+            for (int x = 0, run = 0; x < width; ++x) {
+                run = r.ink(x, row) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            QCOMPARE(longest > 2, sgr == "4:5");
+        }
+    }
+
+    void underlineTakesItsOwnColour()
+    {
+        // Red underline (58:2) under white text.
+        const Rendered r = render("\x1b[4;58:2::255:0:0m      \x1b[0m", 6, 1, 16);
+        bool red = false;
+        for (int y = 0; y < r.cellHeight; ++y)
+            for (int x = 0; x < 6 * r.cellWidth; ++x)
+                red = red || (qRed(r.pixel(x, y)) > 200 && qGreen(r.pixel(x, y)) < 60);
+        QVERIFY(red);
+        // 59 goes back to the text's colour.
+        const Rendered reset = render("\x1b[4;58:5:196;59m      \x1b[0m", 6, 1, 16);
+        for (int y = 0; y < reset.cellHeight; ++y)
+            for (int x = 0; x < 6 * reset.cellWidth; ++x)
+                QVERIFY(qRed(reset.pixel(x, y)) == qGreen(reset.pixel(x, y)));
+    }
+
     void wideCharactersStayInTheirTwoCells()
     {
         const QString wide = QStringLiteral(u"\u4e16");
