@@ -83,6 +83,7 @@ private:
     int m_masterFd = -1;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
+    QByteArray m_readBuffer;
     QByteArray m_pendingWrite;
     qsizetype m_pendingOffset = 0;
     QPointer<PtyChild> m_child;
