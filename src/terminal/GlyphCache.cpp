@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 GlyphCache::GlyphCache(const TerminalFont& font) : m_font(font)
@@ -44,8 +45,13 @@ void GlyphCache::syncWithFont()
         return;
     m_fontRevision = m_font.revision();
     m_fonts.clear();
-    for (int face = 0; face < 4; ++face)
+    for (std::vector<int>& fallbacks : m_fallbacks)
+        fallbacks.clear();
+    m_metrics.clear();
+    for (int face = 0; face < 4; ++face) {
         m_fonts.push_back(QRawFont::fromFont(m_font.font(face & 1, face & 2)));
+        m_metrics.emplace_back();
+    }
     for (std::optional<ShapedCluster>& entry : m_ascii)
         entry.reset();
     m_single.clear();
@@ -57,30 +63,74 @@ ShapedCluster GlyphCache::shape(char32_t base, std::u32string_view marks, int fa
     ShapedCluster out;
     if (base <= U' ' && marks.empty())
         return out;
-    if (marks.empty() && placeFromMainFace(base, face, span, out))
+    QString text = QString::fromUcs4(&base, 1) + QString::fromUcs4(marks.data(), qsizetype(marks.size()));
+    if (!marks.empty()) {
+        // Most letters with accents have a precomposed form, whose glyph needs no shaping.
+        const QString composed = text.normalized(QString::NormalizationForm_C);
+        const QList<uint> codepoints = composed.toUcs4();
+        if (codepoints.size() == 1 && placeFromKnownFont(char32_t(codepoints[0]), face, span, out))
+            return out;
+    } else if (placeFromKnownFont(base, face, span, out)) {
         return out;
-    const QString text = QString::fromUcs4(&base, 1) + QString::fromUcs4(marks.data(), qsizetype(marks.size()));
+    }
     placeFromLayout(text, face, span, out);
     return out;
 }
 
-bool GlyphCache::placeFromMainFace(char32_t base, int face, int span, ShapedCluster& out)
+bool GlyphCache::placeFromKnownFont(char32_t c, int face, int span, ShapedCluster& out)
 {
-    // A single character the main face has needs no shaping: its glyph and advance come
-    // straight from the font's tables.
-    const QRawFont& raw = m_fonts[std::size_t(face)];
-    if (!raw.isValid() || !raw.supportsCharacter(base))
+    // A single character that the face, or a fallback font already found for it, has needs no
+    // shaping: its glyph and advance come straight from the font's tables. Fallback fonts are
+    // found by laying text out (below), so each is looked for once, not once per character.
+    if (placeFromFont(c, face, span, out))
+        return true;
+    for (const int font : m_fallbacks[std::size_t(face)]) {
+        if (placeFromFont(c, font, span, out))
+            return true;
+    }
+    return false;
+}
+
+bool GlyphCache::placeFromFont(char32_t c, int fontIndex, int span, ShapedCluster& out)
+{
+    const QRawFont& raw = m_fonts[std::size_t(fontIndex)];
+    if (!raw.isValid() || !raw.supportsCharacter(c))
         return false;
-    const QString text = QString::fromUcs4(&base, 1);
+    const QString text = QString::fromUcs4(&c, 1);
     quint32 glyph = 0;
     int glyphCount = 1;
     if (!raw.glyphIndexesForChars(text.constData(), int(text.size()), &glyph, &glyphCount) || glyphCount != 1 || glyph == 0)
         return false;
+    const float left = std::round((span * m_font.cellWidth() - advanceOf(fontIndex, glyph)) / 2);
+    out.append({glyph, quint16(fontIndex), left, 0});
+    return true;
+}
+
+float GlyphCache::advanceOf(int fontIndex, quint32 glyph)
+{
+    // The advance from the font's metrics table: asking the font engine loads (and hints) the
+    // whole glyph, and drawing it loads it again, which doubled the cost of every new glyph
+    // from a large fallback font. Only centring depends on it, so the design advance will do.
+    const QRawFont& raw = m_fonts[std::size_t(fontIndex)];
+    Metrics& metrics = m_metrics[std::size_t(fontIndex)];
+    if (!metrics.read) {
+        metrics.read = true;
+        metrics.horizontal = raw.fontTable("hmtx");
+        const QByteArray header = raw.fontTable("hhea");
+        if (header.size() >= 36 && raw.unitsPerEm() > 0) {
+            metrics.count = (uchar(header[34]) << 8) | uchar(header[35]);
+            metrics.scale = float(raw.pixelSize() / raw.unitsPerEm());
+        }
+        metrics.count = std::min<qsizetype>(metrics.count, metrics.horizontal.size() / 4);
+    }
+    if (metrics.count > 0) {
+        const qsizetype entry = 4 * std::min<qsizetype>(glyph, metrics.count - 1);
+        const int units = (uchar(metrics.horizontal[entry]) << 8) | uchar(metrics.horizontal[entry + 1]);
+        return float(units) * metrics.scale;
+    }
     QPointF advance;
     raw.advancesForGlyphIndexes(&glyph, &advance, 1);
-    const float left = std::round((span * m_font.cellWidth() - float(advance.x())) / 2);
-    out.append({glyph, quint16(face), left, 0});
-    return true;
+    return float(advance.x());
 }
 
 void GlyphCache::placeFromLayout(const QString& text, int face, int span, ShapedCluster& out)
@@ -95,6 +145,9 @@ void GlyphCache::placeFromLayout(const QString& text, int face, int span, Shaped
     const float baseline = float(line.ascent());
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const quint16 font = quint16(fontIndex(run.rawFont()));
+        if (font >= 4 && std::find(m_fallbacks[std::size_t(face)].cbegin(), m_fallbacks[std::size_t(face)].cend(), font)
+                             == m_fallbacks[std::size_t(face)].cend())
+            m_fallbacks[std::size_t(face)].push_back(font);
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
@@ -109,5 +162,6 @@ int GlyphCache::fontIndex(const QRawFont& font)
             return int(i);
     }
     m_fonts.push_back(font);
+    m_metrics.emplace_back();
     return int(m_fonts.size() - 1);
 }
