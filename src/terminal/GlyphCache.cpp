@@ -52,8 +52,7 @@ void GlyphCache::syncWithFont()
         m_fonts.push_back(QRawFont::fromFont(m_font.font(face & 1, face & 2)));
         m_metrics.emplace_back();
     }
-    for (std::optional<ShapedCluster>& entry : m_ascii)
-        entry.reset();
+    m_ascii.assign(4 * asciiCount, std::nullopt);
     m_single.clear();
     m_clusters.clear();
 }

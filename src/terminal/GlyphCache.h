@@ -74,7 +74,8 @@ private:
     // Per face, the fallback fonts found so far, tried in order for characters the face lacks.
     std::array<std::vector<int>, 4> m_fallbacks;
     std::vector<Metrics> m_metrics; // parallel to m_fonts
-    std::array<std::optional<ShapedCluster>, 4 * asciiCount> m_ascii;
+    // Filled at the first paint: a tab that is never shown costs nothing here.
+    std::vector<std::optional<ShapedCluster>> m_ascii;
     QHash<quint64, ShapedCluster> m_single;
     QHash<QString, ShapedCluster> m_clusters;
     ShapedCluster m_empty;
