@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QSizeF>
 #include <QUuid>
 #include <QWidget>
@@ -49,6 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void connectManager();
@@ -59,6 +61,9 @@ private:
     void placeFontHud();
     void syncWindows();
     void restack();
+    void bringAppearedWindowsIntoReach();
+    void handBackKeyboardAfterModal();
+    void togglePreferences();
 
     std::unique_ptr<WorkspaceManager> m_manager;
     QWidget* m_windowLayer;
@@ -66,6 +71,8 @@ private:
     BottomDockView* m_dock;
     CloseConfirmationPresenter* m_closeConfirmations;
     QHash<QUuid, WindowFrameView*> m_frames;
+    QSet<QUuid> m_reachChecked;    // windows already checked against the canvas on screen
+    bool m_hadActiveModal = false;
     bool m_hasBeenShown = false;
     MotionTimings m_timings;
     bool m_glideRequested = false;

@@ -56,6 +56,7 @@ private:
     void placeParts();
     void showActiveTab();
     WindowTabButton* activeButton() const;
+    void endRename(QUuid tabId);
 
     WorkspaceManager& m_manager;
     Workspace m_workspace;

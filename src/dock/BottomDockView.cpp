@@ -212,6 +212,8 @@ void BottomDockView::setCanvasSize(const QSizeF& size)
 {
     m_canvasSize = size;
     m_pad->setCanvasSize(size);
+    for (DockWorkspacePillView* pill : std::as_const(m_pills))
+        pill->setCanvasSize(size);
 }
 
 QList<DockWorkspacePillView*> BottomDockView::pills() const
@@ -242,6 +244,7 @@ void BottomDockView::syncPills()
             pill->setDropTargetDuration(m_timings.dropTargetMs);
             pill->show();
         }
+        pill->setCanvasSize(m_canvasSize);
         pill->setWorkspace(workspace, focusedId == workspace.id && !workspace.isMinimized);
         const int position = int(order.size());
         if (m_pillLayout->indexOf(pill) != position) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "ThemePalette.h"
 #include "Workspace.h"
 
@@ -45,6 +46,8 @@ public:
     // A drop's reorder runs through it, so the pills and windows glide to their new places.
     void setArrangementGlide(const ArrangementGlide* glide) { m_glide = glide; }
     void setDropTargetDuration(int milliseconds);
+    // The canvas a window focused from the pill is brought back onto when it was out of reach.
+    void setCanvasSize(const QSizeF& size) { m_canvasSize = size; }
     const Workspace& workspace() const { return m_workspace; }
 
     // "[ name (tabs)* ]": the tab count from two tabs on, the star while a command runs.
@@ -59,7 +62,7 @@ public:
     bool isTargeted() const { return m_targeted; }
     bool isHovered() const { return m_hovered; }
     bool isEditingName() const { return m_editingName; }
-    QLineEdit* nameField() const { return m_nameField; }
+    InlineRenameField* nameField() const { return m_nameField; }
     Look look() const;
 
     void startRename();
@@ -86,13 +89,14 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect titleRect() const;
     QSize contentSize() const;
     void setTargeted(bool targeted);
     void endRename();
+    void finishRename(const QString& draft);
+    void focusFromDock();
     void startDrag();
     // The rename field fills the title's place, growing and shrinking with the pill.
     void placeNameField();
@@ -108,7 +112,8 @@ private:
     bool m_targeted = false;
     bool m_hovered = false;
     bool m_editingName = false;
-    QLineEdit* m_nameField;
+    InlineRenameField* m_nameField;
+    QSizeF m_canvasSize;
     QPoint m_pressPosition;
     bool m_pressed = false;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -297,6 +298,35 @@ private slots:
         QCOMPARE(m_sessions->activeRunningProcessesSummary(), QStringList{name});
     }
 
+    // The reading runs off the GUI thread and comes back to it later; a reading still under way
+    // when its tab and the whole manager go reaches no one.
+    void readingWithoutWaitingComesBackLaterOnTheGuiThread()
+    {
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab);
+        type(view, "sleep 30");
+        QVERIFY(QTest::qWaitFor([&] { return m_sessions->pollTabStates({tab}).runningTabIds.contains(tab); }, 5000));
+
+        std::optional<TabProcessState> result;
+        QThread* answeredOn = nullptr;
+        m_sessions->requestTabStates({tab}, [&](TabProcessState state) {
+            result = state;
+            answeredOn = QThread::currentThread();
+        });
+        QVERIFY(!result);
+        QTRY_VERIFY(result);
+        QCOMPARE(answeredOn, QThread::currentThread());
+        QCOMPARE(result->foregroundProcessNames.value(tab), QString("sleep"));
+        QVERIFY(result->runningTabIds.contains(tab));
+
+        bool lateAnswer = false;
+        m_sessions->requestTabStates({tab}, [&](TabProcessState) { lateAnswer = true; });
+        m_sessions->removeTerminal(tab, false, std::nullopt);
+        m_sessions = std::make_unique<TerminalSessionManager>();
+        QTest::qWait(200);
+        QVERIFY(!lateAnswer);
+    }
+
     void directoryAfterCd()
     {
         const QUuid tab = QUuid::createUuid();
@@ -381,6 +411,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         TerminalContainerView::Tab hosted{tab, m_home->home(), historyPath(tab), false, false};
         TerminalContainerView host(*m_sessions, hosted, false, [] {}, &window);
+        host.show();  // a hidden terminal never takes the keyboard
         ClickableTerminalView* view = host.terminalView();
         QTest::qWait(10);
         QVERIFY(!view->hasFocus());
@@ -391,6 +422,11 @@ private slots:
         view->clearFocus();
         m_sessions->focusTerminal(tab);
         view->setShouldFocusOnAttach(false);
+        QTest::qWait(20);
+        QVERIFY(!view->hasFocus());
+        // Nor does a request for a terminal that is not shown.
+        host.hide();
+        m_sessions->focusTerminal(tab);
         QTest::qWait(20);
         QVERIFY(!view->hasFocus());
     }
