@@ -48,7 +48,6 @@ protected:
 private:
     QPushButton* makeWindowButton(const QString& text, const QColor& colour, const QString& tooltip);
     void startTitleRename();
-    void commitTitleRename();
     // Places the items by their priorities (see WindowHeaderLayout).
     void layoutItems();
     void commitTitleRename(const QString& draft);
