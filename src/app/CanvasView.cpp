@@ -11,6 +11,7 @@
 #include "PaletteColors.h"
 #include "PriorSessionModalView.h"
 #include "SettingsSheetPresenter.h"
+#include "StorageProblemBanner.h"
 #include "WindowFrameView.h"
 #include "WindowKeyActions.h"
 #include "WindowShadow.h"
@@ -49,6 +50,7 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     new HelpGuidePresenter(*m_manager, this);
     new SettingsSheetPresenter(*m_manager, this);
     new PriorSessionModalView(*m_manager, this);
+    m_storageBanner = new StorageProblemBanner(*m_manager, this);
     connectManager();
     installShortcuts();
     relayout();
@@ -171,6 +173,7 @@ void CanvasView::restack()
     }
     if (!m_manager->focusedWorkspaceId() || !m_frames.contains(*m_manager->focusedWorkspaceId()))
         m_fontHud->raise();
+    m_storageBanner->raise();
 }
 
 void CanvasView::placeDock()

@@ -14,6 +14,7 @@ class BottomDockView;
 class CanvasFontHUDView;
 class CloseConfirmationPresenter;
 class MenuCommands;
+class StorageProblemBanner;
 class TerminalSessionInterface;
 class WindowFrameView;
 
@@ -37,6 +38,7 @@ public:
     CloseConfirmationPresenter& closeConfirmations() { return *m_closeConfirmations; }
     // The window frame of a shown workspace, or none.
     WindowFrameView* frameFor(const QUuid& workspaceId) const { return m_frames.value(workspaceId); }
+    StorageProblemBanner& storageBanner() { return *m_storageBanner; }
     // The layer that holds the windows and the overlay, clipped to the canvas area.
     QWidget* windowLayer() const { return m_windowLayer; }
 
@@ -59,6 +61,7 @@ private:
     CanvasFontHUDView* m_fontHud;
     BottomDockView* m_dock;
     CloseConfirmationPresenter* m_closeConfirmations;
+    StorageProblemBanner* m_storageBanner = nullptr;
     QHash<QUuid, WindowFrameView*> m_frames;
     bool m_hasBeenShown = false;
     QPixmap m_background;   // background colour and dots, rebuilt on resize or theme

@@ -130,7 +130,7 @@ void DockWorkspacePillView::setWorkspace(const Workspace& workspace, bool focuse
 
 QString DockWorkspacePillView::title() const
 {
-    return formattedTitle(m_workspace.name, m_workspace.tabs.size(), m_manager.isWorkspaceRunning(m_workspace));
+    return formattedTitle(PlainText::singleLine(m_workspace.name), m_workspace.tabs.size(), m_manager.isWorkspaceRunning(m_workspace));
 }
 
 DockWorkspacePillView::Look DockWorkspacePillView::look() const

@@ -421,7 +421,8 @@ QFileDialog* SettingsSheetView::makeFilePanel(const QString& title)
 
 void SettingsSheetView::exportConfig()
 {
-    const auto bytes = m_manager.exportConfiguration(m_includeHistories->isChecked());
+    QStringList historiesLeftOut;
+    const auto bytes = m_manager.exportConfiguration(m_includeHistories->isChecked(), &historiesLeftOut);
     if (!bytes) {
         setStatusMessage(QStringLiteral("Error: Could not encode configuration."));
         return;
@@ -431,12 +432,13 @@ void SettingsSheetView::exportConfig()
     panel->selectFile(m_includeHistories->isChecked() ? QStringLiteral("Tarnwick_FullBackup.json")
                                                       : QStringLiteral("Tarnwick_Config.json"));
     const QByteArray document = *bytes;
-    connect(panel, &QFileDialog::fileSelected, this,
-            [this, document](const QString& path) { writeExport(path, document); });
+    connect(panel, &QFileDialog::fileSelected, this, [this, document, historiesLeftOut](const QString& path) {
+        writeExport(path, document, historiesLeftOut);
+    });
     panel->open();
 }
 
-void SettingsSheetView::writeExport(const QString& path, const QByteArray& bytes)
+void SettingsSheetView::writeExport(const QString& path, const QByteArray& bytes, const QStringList& historiesLeftOut)
 {
     if (path.isEmpty())
         return;
@@ -446,9 +448,18 @@ void SettingsSheetView::writeExport(const QString& path, const QByteArray& bytes
         setStatusMessage(QStringLiteral("Error writing file: ") + error);
         return;
     }
-    setStatusMessage(QStringLiteral("\u2713 Configuration exported to ") + QFileInfo(path).fileName()
-                     + (m_includeHistories->isChecked() ? QStringLiteral(" (with command histories)")
-                                                        : QStringLiteral(" (clean histories)")));
+    QString histories = QStringLiteral(" (clean histories)");
+    if (m_includeHistories->isChecked() && historiesLeftOut.isEmpty()) {
+        histories = QStringLiteral(" (with command histories)");
+    } else if (m_includeHistories->isChecked()) {
+        // A history that could not be carried is named, never claimed.
+        QStringList names;
+        for (const QString& name : historiesLeftOut)
+            names << PlainText::singleLine(name);
+        histories = QStringLiteral(" (with command histories, except %1: not readable as text, left out)")
+                        .arg(names.join(QStringLiteral(", ")));
+    }
+    setStatusMessage(QStringLiteral("\u2713 Configuration exported to ") + QFileInfo(path).fileName() + histories);
 }
 
 void SettingsSheetView::importConfig()

@@ -2,6 +2,7 @@
 
 #include "TerminalSessionInterface.h"
 
+#include <QFile>
 #include <QStringList>
 
 // Records what the model asks of the terminal side, and answers with canned values.
@@ -31,6 +32,9 @@ public:
     void removeTerminal(QUuid tabId, bool deleteHistory, const std::optional<QString>& historyPath) override
     {
         removedHistoryPaths.append(historyPath);
+        // As the real side does: the file goes with the tab when asked.
+        if (deleteHistory && historyPath)
+            QFile::remove(*historyPath);
         calls << QString("removeTerminal %1 %2").arg(tabId.toString(QUuid::WithoutBraces)).arg(deleteHistory);
     }
     void setCurrentFontSize(double pointSize) override
