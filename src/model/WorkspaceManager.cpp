@@ -4,6 +4,7 @@
 #include "CanvasFit.h"
 #include "FrameLimits.h"
 #include "HistoryFiles.h"
+#include "LeftoverTemporaries.h"
 #include "PrivateFolderWipe.h"
 #include "RecordJson.h"
 #include "SafeFile.h"
@@ -35,6 +36,7 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
     m_stateFileURL = m_storageDirectory + "/state.json";
     m_layoutsFileURL = m_storageDirectory + "/layouts.json";
     m_settingsFileURL = m_storageDirectory + "/settings.json";
+    removeLeftoverTemporaries();
 
     loadState();
     loadLayouts();
@@ -246,7 +248,7 @@ void WorkspaceManager::saveSettings()
 
 void WorkspaceManager::loadSettings()
 {
-    const SafeFile::ReadResult file = SafeFile::read(m_settingsFileURL);
+    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_settingsFileURL));
     if (file.status != SafeFile::ReadStatus::Read) {
         if (file.status == SafeFile::ReadStatus::Unreadable)
             setAsideUnreadable(m_settingsFileURL, QStringLiteral("could not be read"));
@@ -593,6 +595,19 @@ std::optional<QString> WorkspaceManager::historyPathForRemoval(const TabItem& ta
     return std::nullopt;
 }
 
+// True when the terminal is gone and, when asked, its history file too; a history that could not
+// be deleted is reported, never passed over as deleted.
+bool WorkspaceManager::removeTabTerminal(const TabItem& tab, bool deleteHistory)
+{
+    const std::optional<QString> historyPath = historyPathForRemoval(tab);
+    const QString error = m_terminals.removeTerminal(tab.id, deleteHistory, historyPath);
+    if (error.isEmpty())
+        return true;
+    reportStorageProblem(historyPath.value_or(QString()),
+                         QStringLiteral("Could not delete the history %1 (%2).").arg(historyPath.value_or(QString()), error));
+    return false;
+}
+
 void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool deleteHistory)
 {
     const qsizetype index = indexOfWorkspace(workspaceId);
@@ -601,7 +616,7 @@ void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool del
         return;
     const TabItem tab = m_workspaces[index].tabs[tabIndex];
     m_closedStack.append(ClosedTabRecord{workspaceId, tab, tabIndex});
-    m_terminals.removeTerminal(tabId, deleteHistory, historyPathForRemoval(tab));
+    removeTabTerminal(tab, deleteHistory);
 
     QList<Workspace> workspaces = m_workspaces;
     Workspace& window = workspaces[index];
@@ -628,7 +643,7 @@ void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
     const Workspace window = m_workspaces[index];
     m_closedStack.append(ClosedWorkspaceRecord{window});
     for (const TabItem& tab : window.tabs)
-        m_terminals.removeTerminal(tab.id, deleteHistory, historyPathForRemoval(tab));
+        removeTabTerminal(tab, deleteHistory);
 
     QList<Workspace> workspaces = m_workspaces;
     workspaces.removeIf([&](const Workspace& w) { return w.id == id; });
@@ -1099,15 +1114,6 @@ bool WorkspaceManager::isWorkspaceRunning(const Workspace& workspace) const
 
 namespace {
 
-void createPrivateFolder(const QString& path)
-{
-    const QString cleaned = QDir::cleanPath(path);
-    if (cleaned.isEmpty() || QFileInfo::exists(cleaned))
-        return;
-    createPrivateFolder(QFileInfo(cleaned).path());
-    QDir().mkdir(cleaned, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 QString tabLabel(const Workspace& workspace, const TabItem& tab)
 {
     return workspace.name + QStringLiteral(" / ") + tab.title;
@@ -1120,7 +1126,7 @@ WorkspaceManager::HistoryCollection WorkspaceManager::collectHistories() const
     HistoryCollection collection;
     for (const Workspace& workspace : m_workspaces) {
         for (const TabItem& tab : workspace.tabs) {
-            const SafeFile::ReadResult file = SafeFile::read(tab.customHistoryPath);
+            const SafeFile::ReadResult file = HistoryFiles::read(tab.customHistoryPath);
             // A missing or empty file holds nothing a backup could lose.
             if (file.status == SafeFile::ReadStatus::Missing
                 || (file.status == SafeFile::ReadStatus::Read && file.bytes.isEmpty())) {
@@ -1203,11 +1209,9 @@ QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData
             const QString historyPath = AppPaths::defaultHistoryPath(id);
             tabs.append(TabItem(id, tab.title, tab.workingDirectory, historyPath));
             const QString key = UuidText::canonical(tab.id);
-            if (writeHistories && data.tabHistories->contains(key)) {
-                createPrivateFolder(AppPaths::historyDirectory());
-                // Written in zsh's own escaped form, so zsh reads back exactly the text of the backup.
-                SafeFile::writeAtomically(historyPath, ZshHistoryCodec::encode(data.tabHistories->value(key)), 0600);
-            }
+            // Written in zsh's own escaped form, so zsh reads back exactly the text of the backup.
+            if (writeHistories && data.tabHistories->contains(key))
+                HistoryFiles::write(historyPath, ZshHistoryCodec::encode(data.tabHistories->value(key)));
         }
         const QRectF frame = FrameLimits::frame(QRectF(imported.x, imported.y, imported.width, imported.height));
         Workspace workspace(QUuid::createUuid(), imported.name, frame.x(), frame.y(), frame.width(), frame.height(),
@@ -1251,25 +1255,32 @@ bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreH
     return true;
 }
 
-void WorkspaceManager::resetToCleanSlate()
+bool WorkspaceManager::resetToCleanSlate()
 {
-    startOver(std::nullopt);
+    return startOver(std::nullopt);
 }
 
-// Every history is deleted unless deletableHistories is given: then only the history files it names are,
-// and everything else in the history folder stays where it is.
-void WorkspaceManager::startOver(const std::optional<QSet<QString>>& deletableHistories)
+// Every history is deleted unless deletableHistories is given: then only the history files it
+// names are, and everything else in the history folder stays where it is.
+bool WorkspaceManager::startOver(const std::optional<QSet<QString>>& deletableHistories)
 {
+    bool everythingDeleted = true;
     for (const Workspace& workspace : m_workspaces) {
         for (const TabItem& tab : workspace.tabs) {
             const bool deleteHistory = !deletableHistories || deletableHistories->contains(tab.customHistoryPath);
-            m_terminals.removeTerminal(tab.id, deleteHistory,
-                                       deleteHistory ? historyPathForRemoval(tab) : std::nullopt);
+            everythingDeleted = removeTabTerminal(tab, deleteHistory) && everythingDeleted;
         }
     }
+    QStringList folders{AppPaths::startupDirectory()};
     if (!deletableHistories)
-        PrivateFolderWipe::removeFolder(AppPaths::historyDirectory());
-    PrivateFolderWipe::removeFolder(AppPaths::startupDirectory());
+        folders.prepend(AppPaths::historyDirectory());
+    for (const QString& folder : folders) {
+        QString error;
+        if (!PrivateFolderWipe::removeFolder(folder, &error)) {
+            reportStorageProblem(folder, QStringLiteral("Could not delete %1 (%2).").arg(folder, error));
+            everythingDeleted = false;
+        }
+    }
     setWorkspaces({});
     createWorkspace(QStringLiteral("Workspace 1"));
     setSavedLayouts({});
@@ -1277,6 +1288,7 @@ void WorkspaceManager::startOver(const std::optional<QSet<QString>>& deletableHi
     setIsTiled(false);
     setIsFitted(false);
     saveState();
+    return everythingDeleted;
 }
 
 void WorkspaceManager::storeAnsweredVersion()
@@ -1363,7 +1375,7 @@ void WorkspaceManager::saveLayouts()
 
 void WorkspaceManager::loadState()
 {
-    const SafeFile::ReadResult file = SafeFile::read(m_stateFileURL);
+    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_stateFileURL));
     if (file.status == SafeFile::ReadStatus::Missing)
         return;
     auto workspaces = file.status == SafeFile::ReadStatus::Read
@@ -1392,7 +1404,7 @@ void WorkspaceManager::loadState()
 
 void WorkspaceManager::loadLayouts()
 {
-    const SafeFile::ReadResult file = SafeFile::read(m_layoutsFileURL);
+    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_layoutsFileURL));
     if (file.status == SafeFile::ReadStatus::Missing)
         return;
     const auto layouts = file.status == SafeFile::ReadStatus::Read
@@ -1413,7 +1425,7 @@ bool WorkspaceManager::writeFile(const QString& path, const QByteArray& bytes)
     if (m_untouchablePaths.contains(path))
         return false;
     QString error;
-    if (SafeFile::writeAtomically(path, bytes, 0644, &error)) {
+    if (SafeFile::writeAtomically(storageFile(path), bytes, 0644, &error)) {
         clearStorageProblem(path);
         return true;
     }
@@ -1425,9 +1437,24 @@ bool WorkspaceManager::writeFile(const QString& path, const QByteArray& bytes)
     return false;
 }
 
+// Saves cut short by a crash leave their temporary files behind. The storage folder is this
+// copy's alone (the single-instance lock); ~/.tarnwick may be shared with a copy using another
+// storage folder, so a temporary file there must be a minute old before it counts as left over.
+void WorkspaceManager::removeLeftoverTemporaries() const
+{
+    LeftoverTemporaries::removeIn(ConfinedPath(m_storageDirectory, m_storageDirectory).openRoot(false).get(), 0, 0);
+    const QString tarnwick = AppPaths::tarnwickDirectory();
+    LeftoverTemporaries::removeIn(ConfinedPath(tarnwick, tarnwick).openRoot(false).get(), 2, 60);
+}
+
+ConfinedPath WorkspaceManager::storageFile(const QString& path) const
+{
+    return ConfinedPath(m_storageDirectory, path);
+}
+
 void WorkspaceManager::setAsideUnreadable(const QString& path, const QString& reason)
 {
-    const QString asidePath = SafeFile::setAside(path);
+    const QString asidePath = SafeFile::setAside(storageFile(path));
     const QString name = QFileInfo(path).fileName();
     if (asidePath.isEmpty()) {
         m_untouchablePaths.insert(path);
@@ -1453,6 +1480,14 @@ void WorkspaceManager::reportStorageProblem(const QString& file, const QString& 
     qWarning().noquote() << "tarnwick:" << message;
     emit storageProblem(message);
     emit storageProblemsChanged();
+}
+
+QStringList WorkspaceManager::storageProblemMessages() const
+{
+    QStringList messages;
+    for (const StorageProblem& problem : m_storageProblems)
+        messages << problem.message;
+    return messages;
 }
 
 void WorkspaceManager::clearStorageProblem(const QString& file)
