@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -295,6 +296,35 @@ private slots:
             return state.runningTabIds.contains(tab) && state.foregroundProcessNames.value(tab) == name;
         }, 5000));
         QCOMPARE(m_sessions->activeRunningProcessesSummary(), QStringList{name});
+    }
+
+    // The reading runs off the GUI thread and comes back to it later; a reading still under way
+    // when its tab and the whole manager go reaches no one.
+    void readingWithoutWaitingComesBackLaterOnTheGuiThread()
+    {
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab);
+        type(view, "sleep 30");
+        QVERIFY(QTest::qWaitFor([&] { return m_sessions->pollTabStates({tab}).runningTabIds.contains(tab); }, 5000));
+
+        std::optional<TabProcessState> result;
+        QThread* answeredOn = nullptr;
+        m_sessions->requestTabStates({tab}, [&](TabProcessState state) {
+            result = state;
+            answeredOn = QThread::currentThread();
+        });
+        QVERIFY(!result);
+        QTRY_VERIFY(result);
+        QCOMPARE(answeredOn, QThread::currentThread());
+        QCOMPARE(result->foregroundProcessNames.value(tab), QString("sleep"));
+        QVERIFY(result->runningTabIds.contains(tab));
+
+        bool lateAnswer = false;
+        m_sessions->requestTabStates({tab}, [&](TabProcessState) { lateAnswer = true; });
+        m_sessions->removeTerminal(tab, false, std::nullopt);
+        m_sessions = std::make_unique<TerminalSessionManager>();
+        QTest::qWait(200);
+        QVERIFY(!lateAnswer);
     }
 
     void directoryAfterCd()
