@@ -1,5 +1,6 @@
 #include "PtyChild.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -75,7 +76,9 @@ void PtyChild::release()
         deleteLater();
         return;
     }
-    setParent(nullptr);
+    // Held by the application object from here on, so a watch whose child outlives the event
+    // loop goes with the application instead of being lost at exit.
+    setParent(QCoreApplication::instance());
     disconnect(this, &PtyChild::reaped, nullptr, nullptr);
     connect(this, &PtyChild::reaped, this, &QObject::deleteLater);
     terminate();
