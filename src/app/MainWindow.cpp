@@ -86,6 +86,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
     }
     m_closeConfirmed = false;
+    // The shells still run: the last `cd` of each is read and saved before they end.
+    m_canvas->manager().readDirectoriesBeforeQuit();
     event->accept();
 }
 

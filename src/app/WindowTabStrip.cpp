@@ -88,6 +88,8 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
                                   const QSet<QUuid>& runningTabIds, const ThemePalette& palette)
 {
     m_workspace = workspace;
+    // The tab whose terminal the window shows; a stored id may be absent or name no tab.
+    const std::optional<TabItem> shown = workspace.activeTab();
     QSet<QUuid> present;
     int position = 0;
     for (const TabItem& tab : workspace.tabs) {
@@ -96,7 +98,7 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
         present.insert(tab.id);
         WindowTabButton* button = buttonFor(tab.id);
         WindowTabButton::Look look;
-        look.active = workspace.activeTabId == tab.id;
+        look.active = shown && shown->id == tab.id;
         look.windowFocused = windowFocused;
         look.running = runningTabIds.contains(tab.id);
         look.closable = workspace.tabs.size() >= 2;

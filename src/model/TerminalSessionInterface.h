@@ -3,10 +3,12 @@
 #include "TabProcessState.h"
 #include "WorkspaceTheme.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 // What the model needs from the terminal side. The model never sees a widget or a process: the
@@ -32,6 +34,24 @@ public:
 
     // One snapshot of the process table for the given tabs.
     virtual TabProcessState pollTabStates(const QList<QUuid>& tabIds) = 0;
+    // The same reading without holding up the caller: `done` runs later, on the caller's thread,
+    // with the result. Readings asked for one after the other finish in that order. Reads at
+    // once unless the terminal side knows better.
+    virtual void requestTabStates(const QList<QUuid>& tabIds, std::function<void(TabProcessState)> done)
+    {
+        done(pollTabStates(tabIds));
+    }
+    // The current directory of each of the given tabs (see workingDirectory()), read at once;
+    // tabs without one are left out.
+    virtual QHash<QUuid, QString> workingDirectories(const QList<QUuid>& tabIds)
+    {
+        QHash<QUuid, QString> directories;
+        for (const QUuid& tabId : tabIds) {
+            if (const std::optional<QString> directory = workingDirectory(tabId))
+                directories.insert(tabId, *directory);
+        }
+        return directories;
+    }
     // File name of the user's shell, shown when nothing better is known.
     virtual QString defaultShellName() const = 0;
 };

@@ -958,30 +958,62 @@ bool sameDirectory(const QString& first, const QString& second)
            || first.normalized(QString::NormalizationForm_C) == second.normalized(QString::NormalizationForm_C);
 }
 
+// Every tab of every window, windows in list order and each window's tabs in order.
+QList<QUuid> tabIdsInOrder(const QList<Workspace>& workspaces)
+{
+    QList<QUuid> ids;
+    for (const Workspace& workspace : workspaces) {
+        for (const TabItem& tab : workspace.tabs)
+            ids.append(tab.id);
+    }
+    return ids;
+}
+
 } // namespace
 
 void WorkspaceManager::pollRunningProcesses()
 {
-    QList<QUuid> tabIds;
-    for (const Workspace& workspace : m_workspaces) {
-        for (const TabItem& tab : workspace.tabs)
-            tabIds.append(tab.id);
-    }
-    const TabProcessState state = m_terminals.pollTabStates(tabIds);
+    if (m_pollUnderWay)
+        return;
+    m_pollUnderWay = true;
+    QPointer<WorkspaceManager> self(this);
+    m_terminals.requestTabStates(tabIdsInOrder(m_workspaces), [self](TabProcessState state) {
+        if (self)
+            self->publishTabStates(std::move(state));
+    });
+}
+
+void WorkspaceManager::publishTabStates(TabProcessState state)
+{
+    m_pollUnderWay = false;
+    // Tabs closed while the reading ran are no longer anyone's business.
+    const QSet<QUuid> current = allTabIds();
+    state.runningTabIds.intersect(current);
+    state.foregroundProcessNames.removeIf(
+        [&current](QHash<QUuid, QString>::iterator entry) { return !current.contains(entry.key()); });
 
     // Only what changed is published, so views are not redrawn every 0.8 seconds for nothing.
     if (state.runningTabIds != m_runningTabIds)
         setRunningTabIds(state.runningTabIds);
     if (state.foregroundProcessNames != m_foregroundProcessNames)
         setForegroundProcessNames(state.foregroundProcessNames);
+    storeWorkingDirectories(state.workingDirectories);
+}
 
+void WorkspaceManager::readDirectoriesBeforeQuit()
+{
+    storeWorkingDirectories(m_terminals.workingDirectories(tabIdsInOrder(m_workspaces)));
+}
+
+void WorkspaceManager::storeWorkingDirectories(const QHash<QUuid, QString>& directories)
+{
     QList<Workspace> workspaces = m_workspaces;
     bool changed = false;
     for (qsizetype w = 0; w < m_workspaces.size(); ++w) {
         const QList<TabItem>& tabs = m_workspaces[w].tabs;
         for (qsizetype t = 0; t < tabs.size(); ++t) {
-            const auto directory = state.workingDirectories.constFind(tabs[t].id);
-            if (directory == state.workingDirectories.cend() || directory->isEmpty()
+            const auto directory = directories.constFind(tabs[t].id);
+            if (directory == directories.cend() || directory->isEmpty()
                 || sameDirectory(*directory, tabs[t].workingDirectory))
                 continue;
             workspaces[w].tabs[t].workingDirectory = *directory;

@@ -218,7 +218,13 @@ public:
 
     // Process polling.
     void startProcessPolling();
+    // Asks the terminal side for a reading of every tab's processes and publishes it when it
+    // arrives. A poll while a reading is still under way does nothing, so slow readings never
+    // pile up.
     void pollRunningProcesses();
+    // Reads every tab's directory at once and saves when one changed. Called before quitting:
+    // the poll may not have seen the last `cd` yet.
+    void readDirectoriesBeforeQuit();
     // The name to show for a tab: its polled foreground process, else the shell's name.
     QString foregroundProcessName(const std::optional<QUuid>& tabId) const;
     bool isWorkspaceRunning(const Workspace& workspace) const;
@@ -307,6 +313,10 @@ private:
     template <typename T, typename Signal>
     void publish(T& field, const T& value, Signal changed);
 
+    void publishTabStates(TabProcessState state);
+    // Stores the directories that changed and saves when one did.
+    void storeWorkingDirectories(const QHash<QUuid, QString>& directories);
+
     TerminalSessionInterface& m_terminals;
 
     QList<Workspace> m_workspaces;
@@ -328,6 +338,7 @@ private:
     QSet<QUuid> m_runningTabIds;
     QHash<QUuid, QString> m_foregroundProcessNames;
     QTimer* m_processPollTimer = nullptr;
+    bool m_pollUnderWay = false;
     std::optional<SavedLayout> m_layoutToRename;
     double m_terminalFontSize = defaultTerminalFontSize;
     WorkspaceTheme m_activeTheme = WorkspaceTheme::cyberCanvas;

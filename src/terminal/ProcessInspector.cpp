@@ -32,11 +32,23 @@ ProcessInspector::ProcessInspector(ProcDirectory proc)
 {
 }
 
-TabProcessState ProcessInspector::pollTabStates(const QList<TabProcessQuery> &tabs) const
+TabProcessState ProcessInspector::pollTabStates(QList<TabProcessQuery> tabs) const
+{
+    readForegroundGroups(tabs);
+    return inspectSnapshot(tabs);
+}
+
+TabProcessState ProcessInspector::inspectSnapshot(const QList<TabProcessQuery> &tabs) const
 {
     if (tabs.isEmpty())
         return {};
     return inspectTabs(ProcessTable::capture(m_proc.root()), tabs);
+}
+
+void ProcessInspector::readForegroundGroups(QList<TabProcessQuery> &tabs)
+{
+    for (TabProcessQuery &tab : tabs)
+        tab.foregroundGroup = foregroundGroupOf(tab.masterFd);
 }
 
 TabProcessState ProcessInspector::inspectTabs(const ProcessTable &table, const QList<TabProcessQuery> &tabs) const
@@ -56,13 +68,31 @@ TabProcessState ProcessInspector::inspectTabs(const ProcessTable &table, const Q
 
 std::optional<QString> ProcessInspector::workingDirectory(const TabProcessQuery &tab) const
 {
-    std::optional<pid_t> foreground;
-    const pid_t group = foregroundGroupOf(tab.masterFd);
-    if (group > 0 && group == tab.shellPid)
-        foreground = tab.shellPid; // an idle shell: no need to scan the process table
-    else if (group > 0)
-        foreground = resolveForegroundPid(group, tab.shellPid, ProcessTable::capture(m_proc.root()));
-    return tabDirectory(tab, foreground);
+    const QHash<QUuid, QString> directories = workingDirectories({tab});
+    const auto found = directories.constFind(tab.tabId);
+    return found == directories.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+QHash<QUuid, QString> ProcessInspector::workingDirectories(QList<TabProcessQuery> tabs) const
+{
+    readForegroundGroups(tabs);
+    // An idle shell leads its terminal's foreground group: the process table is read only when
+    // some tab runs a command in front.
+    std::optional<ProcessTable> table;
+    QHash<QUuid, QString> directories;
+    for (const TabProcessQuery &tab : tabs) {
+        std::optional<pid_t> foreground;
+        if (tab.foregroundGroup > 0 && tab.foregroundGroup == tab.shellPid) {
+            foreground = tab.shellPid;
+        } else if (tab.foregroundGroup > 0) {
+            if (!table)
+                table = ProcessTable::capture(m_proc.root());
+            foreground = foregroundPid(tab, *table);
+        }
+        if (const auto directory = tabDirectory(tab, foreground))
+            directories.insert(tab.tabId, *directory);
+    }
+    return directories;
 }
 
 QStringList ProcessInspector::runningProcessesSummary(const TabProcessState &state)
@@ -204,12 +234,11 @@ QString ProcessInspector::lastPathComponent(const QString &path)
     return QString::fromUtf8(lastPathComponentBytes(path.toUtf8()));
 }
 
-std::optional<pid_t> ProcessInspector::foregroundPid(const TabProcessQuery &tab, const ProcessTable &table) const
+std::optional<pid_t> ProcessInspector::foregroundPid(const TabProcessQuery &tab, const ProcessTable &table)
 {
-    const pid_t group = foregroundGroupOf(tab.masterFd);
-    if (group <= 0)
+    if (tab.foregroundGroup <= 0)
         return std::nullopt;
-    return resolveForegroundPid(group, tab.shellPid, table);
+    return resolveForegroundPid(tab.foregroundGroup, tab.shellPid, table);
 }
 
 QString ProcessInspector::tabDisplayName(const TabProcessQuery &tab, std::optional<pid_t> foreground,

@@ -6,6 +6,7 @@
 #include "TabProcessState.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,12 +23,20 @@ class ProcessInspector {
 public:
     explicit ProcessInspector(ProcDirectory proc = ProcDirectory());
 
-    // One snapshot, then inspectTabs().
-    TabProcessState pollTabStates(const QList<TabProcessQuery> &tabs) const;
+    // Reads the foreground groups from the descriptors, then inspectSnapshot().
+    TabProcessState pollTabStates(QList<TabProcessQuery> tabs) const;
+    // One snapshot, then inspectTabs(). Touches no descriptor: the foreground groups are given,
+    // so this may run on another thread than the one that owns the terminals.
+    TabProcessState inspectSnapshot(const QList<TabProcessQuery> &tabs) const;
     TabProcessState inspectTabs(const ProcessTable &table, const QList<TabProcessQuery> &tabs) const;
+    // Fills in every query's foreground group with tcgetpgrp() on its descriptor.
+    static void readForegroundGroups(QList<TabProcessQuery> &tabs);
 
     // The directory of the tab's foreground process, else of its shell.
     std::optional<QString> workingDirectory(const TabProcessQuery &tab) const;
+    // The same for several tabs, with at most one snapshot of the process table; tabs without a
+    // directory are left out.
+    QHash<QUuid, QString> workingDirectories(QList<TabProcessQuery> tabs) const;
 
     // The distinct foreground names of the running tabs, sorted.
     static QStringList runningProcessesSummary(const TabProcessState &state);
@@ -56,7 +65,7 @@ public:
     static QString lastPathComponent(const QString &path);
 
 private:
-    std::optional<pid_t> foregroundPid(const TabProcessQuery &tab, const ProcessTable &table) const;
+    static std::optional<pid_t> foregroundPid(const TabProcessQuery &tab, const ProcessTable &table);
     QString tabDisplayName(const TabProcessQuery &tab, std::optional<pid_t> foreground, const ProcessTable &table) const;
     std::optional<QString> tabDirectory(const TabProcessQuery &tab, std::optional<pid_t> foreground) const;
 

@@ -309,32 +309,82 @@ void Pty::write(QByteArrayView bytes)
 {
     if (m_masterFd < 0 || bytes.isEmpty())
         return;
-    m_pendingWrite.append(bytes);
-    if (!m_writeNotifier->isEnabled())
+    m_pendingInput.append(bytes);
+    startFlush();
+}
+
+void Pty::writeReply(QByteArrayView bytes)
+{
+    if (m_masterFd < 0 || bytes.isEmpty() || m_pendingReplyBytes + bytes.size() > replyQueueLimit)
+        return;
+    m_pendingReplies.emplace_back(bytes.toByteArray());
+    m_pendingReplyBytes += bytes.size();
+    startFlush();
+}
+
+void Pty::startFlush()
+{
+    // While the write notifier is on, the terminal is full and the notifier flushes next.
+    if (m_writeNotifier && !m_writeNotifier->isEnabled())
         flushPendingWrite();
 }
 
-void Pty::flushPendingWrite()
+Pty::WriteResult Pty::writeOut(const QByteArray &bytes, qsizetype *offset)
 {
-    while (m_masterFd >= 0 && m_pendingOffset < m_pendingWrite.size()) {
-        const ssize_t n = ::write(m_masterFd, m_pendingWrite.constData() + m_pendingOffset,
-                                  size_t(m_pendingWrite.size() - m_pendingOffset));
+    while (*offset < bytes.size()) {
+        const ssize_t n = ::write(m_masterFd, bytes.constData() + *offset, size_t(bytes.size() - *offset));
         if (n > 0) {
-            m_pendingOffset += n;
+            *offset += n;
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            m_writeNotifier->setEnabled(true); // the rest goes when the terminal has room
-            return;
-        }
-        break; // the terminal is gone: the input has nowhere to go
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return WriteResult::Full;
+        return WriteResult::Gone;
     }
-    m_pendingWrite.clear();
-    m_pendingOffset = 0;
-    if (m_writeNotifier)
-        m_writeNotifier->setEnabled(false);
+    return WriteResult::Done;
+}
+
+Pty::WriteResult Pty::writeFirstReply()
+{
+    const qsizetype before = m_replyOffset;
+    const WriteResult result = writeOut(m_pendingReplies.front(), &m_replyOffset);
+    m_pendingReplyBytes -= m_replyOffset - before;
+    if (result == WriteResult::Done) {
+        m_pendingReplies.pop_front();
+        m_replyOffset = 0;
+    }
+    return result;
+}
+
+void Pty::flushPendingWrite()
+{
+    if (m_masterFd < 0 || !m_writeNotifier)
+        return;
+    // An answer already begun is finished first: input written into its middle would garble both.
+    WriteResult result = m_replyOffset > 0 ? writeFirstReply() : WriteResult::Done;
+    if (result == WriteResult::Done)
+        result = writeOut(m_pendingInput, &m_pendingInputOffset);
+    if (result == WriteResult::Done) {
+        m_pendingInput.clear();
+        m_pendingInputOffset = 0;
+    }
+    while (result == WriteResult::Done && !m_pendingReplies.empty())
+        result = writeFirstReply();
+    if (result == WriteResult::Gone)
+        dropPendingWrites(); // the terminal is gone: nothing queued has anywhere to go
+    // The rest goes when the terminal has room.
+    m_writeNotifier->setEnabled(result == WriteResult::Full);
+}
+
+void Pty::dropPendingWrites()
+{
+    m_pendingInput.clear();
+    m_pendingInputOffset = 0;
+    m_pendingReplies.clear();
+    m_replyOffset = 0;
+    m_pendingReplyBytes = 0;
 }
 
 void Pty::onChildReaped(int waitStatus)
@@ -366,8 +416,7 @@ void Pty::closeMaster()
         ::close(m_masterFd);
         m_masterFd = -1;
     }
-    m_pendingWrite.clear();
-    m_pendingOffset = 0;
+    dropPendingWrites();
 }
 
 void Pty::runWhenReaped(std::function<void()> action)

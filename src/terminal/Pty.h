@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 
 #include <sys/types.h>
@@ -48,9 +49,20 @@ public:
 
     // Sets the terminal size; the kernel sends SIGWINCH to the foreground process group.
     void resize(int rows, int columns);
-    // Queues bytes for the child; whatever the terminal does not take now is sent later.
+    // Queues input for the child (typed, pasted, mouse and focus reports); whatever the terminal
+    // does not take now is sent later. Input always goes before queued replies.
     void write(QByteArrayView bytes);
-    qsizetype pendingWriteBytes() const { return m_pendingWrite.size() - m_pendingOffset; }
+    // Queues the emulator's answer to a query of the program. A program that floods the terminal
+    // with queries and never reads its input would make the answers pile up without bound, so
+    // an answer that would take the queued answers past replyQueueLimit is dropped whole.
+    void writeReply(QByteArrayView bytes);
+    qsizetype pendingWriteBytes() const { return pendingInputBytes() + m_pendingReplyBytes; }
+    qsizetype pendingInputBytes() const { return m_pendingInput.size() - m_pendingInputOffset; }
+    qsizetype pendingReplyBytes() const { return m_pendingReplyBytes; }
+
+    // Small enough that a flood costs nothing, large enough for any burst of queries a real
+    // program sends before it reads the answers.
+    static constexpr qsizetype replyQueueLimit = 16 * 1024;
 
     // Ends the terminal: closes the master (the kernel hangs up the session), then SIGTERM, then
     // SIGKILL after half a second unless the child is gone by then. Idempotent.
@@ -77,14 +89,24 @@ private:
     void reportLaunchFailure(int error);
     void readAvailable();
     void flushPendingWrite();
+    void startFlush();
+    enum class WriteResult { Done, Full, Gone };
+    // Writes `bytes` from `*offset` on until all is written or the terminal takes no more.
+    WriteResult writeOut(const QByteArray &bytes, qsizetype *offset);
+    WriteResult writeFirstReply();
+    void dropPendingWrites();
     void onChildReaped(int waitStatus);
     void closeMaster();
 
     int m_masterFd = -1;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
-    QByteArray m_pendingWrite;
-    qsizetype m_pendingOffset = 0;
+    QByteArray m_pendingInput;
+    qsizetype m_pendingInputOffset = 0;
+    // Whole answers in order; the first may be partly written (m_replyOffset bytes of it).
+    std::deque<QByteArray> m_pendingReplies;
+    qsizetype m_replyOffset = 0;
+    qsizetype m_pendingReplyBytes = 0;
     QPointer<PtyChild> m_child;
     bool m_started = false;
 };

@@ -1,5 +1,7 @@
 #include "TerminalColors.h"
 
+#include "WorkspaceTheme.h"
+
 using tarnwick::vt::Attr::Faint;
 using tarnwick::vt::Attr::Inverse;
 using tarnwick::vt::Attr::Invisible;
@@ -38,7 +40,8 @@ TerminalColors::TerminalColors()
         m_palette[16 + i] = QColor(levels[i / 36], levels[(i / 6) % 6], levels[i % 6]);
     for (int i = 0; i < 24; ++i)
         m_palette[232 + i] = QColor(8 + 10 * i, 8 + 10 * i, 8 + 10 * i);
-    setThemeColors(ThemePalette{});
+    // Until the host sets one, the default theme's colours: text must never start out invisible.
+    setThemeColors(WorkspaceTheme().palette());
 }
 
 void TerminalColors::setThemeColors(const ThemePalette& palette)

@@ -1,6 +1,7 @@
 #include "TerminalFont.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +13,40 @@ TerminalFont::TerminalFont()
 
 void TerminalFont::setPointSize(double points)
 {
-    if (points <= 0 || points == m_pointSize)
+    if (points <= 0 || (points == m_pointSize && m_pixelSize == 0))
         return;
     m_pointSize = points;
+    m_pixelSize = 0;
+    rebuild();
+}
+
+void TerminalFont::setPixelSize(int pixels)
+{
+    if (pixels < 0 || pixels == m_pixelSize)
+        return;
+    m_pixelSize = pixels;
+    rebuild();
+}
+
+void TerminalFont::setFamily(const QString& family)
+{
+    if (family == m_family)
+        return;
+    m_family = family;
     rebuild();
 }
 
 void TerminalFont::rebuild()
 {
     QFont base = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!m_family.isEmpty())
+        base.setFamilies(QStringList{m_family});
     base.setStyleHint(QFont::Monospace, QFont::PreferDefault);
     base.setFixedPitch(true);
-    base.setPointSizeF(m_pointSize);
+    if (m_pixelSize > 0)
+        base.setPixelSize(m_pixelSize);
+    else
+        base.setPointSizeF(m_pointSize);
     base.setKerning(false);
     // Ligatures and contextual forms would merge cells; the grid needs one glyph per cell.
     base.setStyleStrategy(QFont::PreferNoShaping);
@@ -42,4 +65,5 @@ void TerminalFont::rebuild()
         variant.setLetterSpacing(QFont::AbsoluteSpacing, m_cellWidth - advance);
         m_variants[i] = variant;
     }
+    ++m_revision;
 }

@@ -182,18 +182,40 @@ TabProcessQuery TerminalSessionManager::queryFor(const QUuid& tabId)
     return query;
 }
 
-std::optional<QString> TerminalSessionManager::workingDirectory(const QUuid& tabId)
-{
-    return m_inspector.workingDirectory(queryFor(tabId));
-}
-
-TabProcessState TerminalSessionManager::pollTabStates(const QList<QUuid>& tabIds)
+QList<TabProcessQuery> TerminalSessionManager::queriesFor(const QList<QUuid>& tabIds)
 {
     QList<TabProcessQuery> queries;
     queries.reserve(tabIds.size());
     for (const QUuid& tabId : tabIds)
         queries.append(queryFor(tabId));
-    return m_inspector.pollTabStates(queries);
+    return queries;
+}
+
+std::optional<QString> TerminalSessionManager::workingDirectory(const QUuid& tabId)
+{
+    return m_inspector.workingDirectory(queryFor(tabId));
+}
+
+QHash<QUuid, QString> TerminalSessionManager::workingDirectories(const QList<QUuid>& tabIds)
+{
+    return m_inspector.workingDirectories(queriesFor(tabIds));
+}
+
+TabProcessState TerminalSessionManager::pollTabStates(const QList<QUuid>& tabIds)
+{
+    return m_inspector.pollTabStates(queriesFor(tabIds));
+}
+
+void TerminalSessionManager::requestTabStates(const QList<QUuid>& tabIds,
+                                              std::function<void(TabProcessState)> done)
+{
+    QList<TabProcessQuery> queries = queriesFor(tabIds);
+    // The descriptors stay here: a tab closed while the worker reads closes its descriptor, and
+    // the number may be taken by another file at once.
+    ProcessInspector::readForegroundGroups(queries);
+    for (TabProcessQuery& query : queries)
+        query.masterFd = -1;
+    m_pollWorker.inspect(std::move(queries), std::move(done));
 }
 
 QStringList TerminalSessionManager::activeRunningProcessesSummary()

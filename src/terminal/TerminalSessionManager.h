@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProcessInspector.h"
+#include "ProcessPollWorker.h"
 #include "TerminalSessionInterface.h"
 
 #include <QHash>
@@ -47,6 +48,10 @@ public:
 
     std::optional<QString> workingDirectory(const QUuid& tabId) override;
     TabProcessState pollTabStates(const QList<QUuid>& tabIds) override;
+    // Reads the process table on the poll worker's thread; only the terminals' foreground groups
+    // are read here.
+    void requestTabStates(const QList<QUuid>& tabIds, std::function<void(TabProcessState)> done) override;
+    QHash<QUuid, QString> workingDirectories(const QList<QUuid>& tabIds) override;
     // Distinct foreground names of the tabs running a command, sorted.
     QStringList activeRunningProcessesSummary();
     QString defaultShellName() const override;
@@ -64,10 +69,12 @@ private:
                                               const QString& historyPath, bool enableSyntaxHighlighting,
                                               bool enableAutosuggestions);
     TabProcessQuery queryFor(const QUuid& tabId);
+    QList<TabProcessQuery> queriesFor(const QList<QUuid>& tabIds);
 
     QHash<QUuid, QPointer<ClickableTerminalView>> m_terminalViews;
     QHash<QUuid, pid_t> m_shellPids;
     double m_currentFontSize = 12;
     WorkspaceTheme m_currentTheme = WorkspaceTheme::cyberCanvas;
     ProcessInspector m_inspector;
+    ProcessPollWorker m_pollWorker {m_inspector};
 };

@@ -49,7 +49,11 @@ private:
 
 TerminalView::TerminalView(QWidget* parent)
     : QWidget(parent),
-      m_replies(std::make_unique<TerminalReplyChannel>([this](std::string_view bytes) { sendToProgram(bytes); })),
+      // Answers take the pty's bounded queue, behind the user's input.
+      m_replies(std::make_unique<TerminalReplyChannel>([this](std::string_view bytes) {
+          if (m_pty)
+              m_pty->writeReply(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+      })),
       m_terminal(std::make_unique<Terminal>(80, 24, m_replies.get())),
       m_pty(new Pty(this)),
       m_painter(m_font, m_colors)
@@ -107,6 +111,19 @@ void TerminalView::setFontPointSize(double points)
     m_font.setPointSize(points);
     updateGridSize();
     update();
+}
+
+void TerminalView::setFontFamilyAndPixelSize(const QString& family, int pixels)
+{
+    m_font.setFamily(family);
+    m_font.setPixelSize(pixels);
+    updateGridSize();
+    update();
+}
+
+QSize TerminalView::sizeForGrid(int columns, int rows) const
+{
+    return QSize(columns * m_font.cellWidth(), rows * m_font.cellHeight());
 }
 
 void TerminalView::setThemeColors(const ThemePalette& palette)

@@ -49,6 +49,11 @@ public:
 
     void setFontPointSize(double points);
     double fontPointSize() const { return m_font.pointSize(); }
+    // A font family and a size in pixels instead of the system's monospaced font at the point
+    // size: for side-by-side comparisons with other terminals.
+    void setFontFamilyAndPixelSize(const QString& family, int pixels);
+    // The widget size that holds exactly this grid.
+    QSize sizeForGrid(int columns, int rows) const;
     void setThemeColors(const ThemePalette& palette);
 
     const tarnwick::vt::Terminal& terminal() const { return *m_terminal; }

@@ -34,7 +34,8 @@ private:
     std::uint32_t bits_ = 0;
 };
 
-// Rendition flags of a cell (SGR). Double underline is kept as plain underline.
+// Rendition flags of a cell (SGR). Underline is one bit here; its style and colour, when they
+// are not the plain defaults, are the cell's extras (see Row::underline and LineView::underline).
 namespace Attr {
 constexpr std::uint16_t Bold = 1 << 0;
 constexpr std::uint16_t Faint = 1 << 1;
@@ -51,12 +52,26 @@ constexpr std::uint16_t Mask = 0xff;
 namespace CellFlag {
 constexpr std::uint16_t Wide = 1 << 8;          // first half of a double-width character
 constexpr std::uint16_t WideSpacer = 1 << 9;    // second half: no text of its own
-constexpr std::uint16_t Combining = 1 << 10;    // combining marks stored in the row's extras
+// The row keeps extras for this cell: combining marks and/or an underline style or colour.
+constexpr std::uint16_t Extras = 1 << 10;
+constexpr std::uint16_t Combining = Extras; // the same bit, read by code that looks for marks
 constexpr std::uint16_t Mask = 0x700;
 } // namespace CellFlag
 
+// How an underlined cell's line is drawn (SGR 4, 4:0..4:5, 21). None only for cells without
+// Attr::Underline.
+enum class UnderlineStyle : std::uint8_t { None, Single, Double, Curly, Dotted, Dashed };
+
+// An underline as the painter draws it: a default colour means "the text's own colour".
+struct Underline {
+    UnderlineStyle style = UnderlineStyle::None;
+    Color color;
+    friend constexpr bool operator==(Underline, Underline) = default;
+};
+
 // One character cell. Fixed size and trivially copyable so rows fill and move in bulk; rare data
-// (combining marks) lives outside, in the row. A codepoint of 0 means "never written": it shows as
+// (combining marks, underline styles other than single, underline colours) lives outside, in the
+// row, flagged by CellFlag::Extras. A codepoint of 0 means "never written": it shows as
 // a space and marks the blank tail that scrollback does not store.
 struct Cell {
     char32_t codepoint : 21 = 0;

@@ -17,6 +17,10 @@ public:
     Cell cell(int x) const { return row_->cellAt(x); }
     // Combining marks drawn over the cell's character (empty for most cells).
     std::u32string_view combining(int x) const { return row_->combining(x); }
+    // How the cell is underlined: style None when it is not; a default colour means the text's
+    // own (foreground) colour. Double, curly, dotted and dashed come from SGR 21 and 4:2..4:5,
+    // the colour from SGR 58 (reset by 59).
+    Underline underline(int x) const { return row_->underline(x); }
     // True when the line continues on the next one (auto-wrap), for selection and copy.
     bool wrapped() const { return row_->wrapped(); }
     // Damaged columns [from, to) since the last Terminal::clearDamage() (screen lines only).

@@ -14,14 +14,20 @@ namespace {
 
 struct LogicalLine {
     std::vector<Cell> cells;
-    std::vector<std::pair<int, std::u32string>> marks;
+    struct Extras {
+        int offset;
+        std::u32string marks;
+        Underline underline;
+    };
+    std::vector<Extras> extras;
 
     void append(const Row& row, int length)
     {
         const int base = int(cells.size());
         for (int x = 0; x < length; ++x) {
             cells.push_back(row[x]);
-            if (row[x].has(CellFlag::Combining)) marks.emplace_back(base + x, std::u32string(row.combining(x)));
+            if (row[x].has(CellFlag::Extras))
+                extras.push_back({base + x, std::u32string(row.combining(x)), row.underline(x)});
         }
     }
 };
@@ -65,9 +71,11 @@ private:
             row.resize(end - pos, Cell{});
             std::copy(cells.begin() + pos, cells.begin() + end, row.data());
             row.damage(0, end - pos);
-            for (const auto& [offset, text] : line_.marks)
-                if (offset >= pos && offset < end)
-                    for (char32_t mark : text) row.appendCombining(offset - pos, mark);
+            for (const auto& [offset, marks, underline] : line_.extras) {
+                if (offset < pos || offset >= end) continue;
+                for (char32_t mark : marks) row.appendCombining(offset - pos, mark);
+                row.setUnderline(offset - pos, offset - pos + 1, underline);
+            }
             row.setWrapped(end < n);
             const bool last = end >= n;
             if (cursorInLine_ && (cursorOffset_ < end || last)) {

@@ -115,15 +115,67 @@ void Row::appendCombining(int x, char32_t mark)
         marks_ = std::make_unique<std::vector<Mark>>();
         marks_->reserve(8); // text with marks usually has several per line: grow once, not per mark
     }
-    cells_[std::size_t(x)].flags |= CellFlag::Combining;
+    cells_[std::size_t(x)].flags |= CellFlag::Extras;
     damage(x, x + 1);
-    for (Mark& existing : *marks_) {
-        if (existing.column == x) {
-            if (existing.text.size() < MaxMarksPerCell) existing.text.push_back(mark);
-            return;
-        }
+    if (Mark* existing = findMark(x)) {
+        if (existing->text.size() < MaxMarksPerCell) existing->text.push_back(mark);
+        return;
     }
     marks_->push_back(Mark{x, std::u32string(1, mark)});
+}
+
+Row::Mark* Row::findMark(int x)
+{
+    if (!marks_) return nullptr;
+    for (Mark& mark : *marks_)
+        if (mark.column == x) return &mark;
+    return nullptr;
+}
+
+Underline Row::underline(int x) const
+{
+    if (x < 0 || x >= size()) return {};
+    const Cell& cell = cells_[std::size_t(x)];
+    if (!cell.has(Attr::Underline)) return {};
+    if (cell.has(CellFlag::Extras) && marks_) {
+        for (const Mark& mark : *marks_)
+            if (mark.column == x && mark.underline.style != UnderlineStyle::None) return mark.underline;
+    }
+    return Underline{UnderlineStyle::Single, Color{}};
+}
+
+void Row::setUnderline(int from, int to, Underline underline)
+{
+    from = std::max(from, 0);
+    to = std::min(to, size());
+    if (from >= to) return;
+    const bool plain = underline.style == UnderlineStyle::None ||
+                       (underline.style == UnderlineStyle::Single && underline.color.isDefault());
+    if (plain) {
+        if (!marks_) return;
+        for (Mark& mark : *marks_)
+            if (mark.column >= from && mark.column < to) mark.underline = {};
+        std::erase_if(*marks_, [&](const Mark& mark) {
+            return mark.column >= from && mark.column < to && mark.text.empty();
+        });
+        for (int x = from; x < to; ++x)
+            if (combining(x).empty()) cells_[std::size_t(x)].flags &= ~CellFlag::Extras;
+        if (marks_->empty()) marks_.reset();
+        return;
+    }
+    if (!marks_) {
+        marks_ = std::make_unique<std::vector<Mark>>();
+        marks_->reserve(std::size_t(to - from));
+    }
+    for (int x = from; x < to; ++x) {
+        Cell& cell = cells_[std::size_t(x)];
+        // Without the flag the cell has no entry yet: no search needed.
+        Mark* mark = cell.has(CellFlag::Extras) ? findMark(x) : nullptr;
+        if (mark) mark->underline = underline;
+        else marks_->push_back(Mark{x, {}, underline});
+        cell.flags |= CellFlag::Extras;
+    }
+    damage(from, to);
 }
 
 void Row::clearCombining(int from, int to)

@@ -9,7 +9,8 @@
 
 namespace tarnwick::vt {
 
-// One line of cells plus what is rare: the combining marks of some cells. Also keeps the
+// One line of cells plus what is rare: the extras of some cells (combining marks, an underline
+// style other than single, an underline colour), kept in a side list. Also keeps the
 // soft-wrap flag (the line continues on the next row) and the damaged column range since the
 // view last painted it. Rows on screen always hold exactly `columns` cells; rows in scrollback
 // hold only up to their last non-blank cell.
@@ -49,7 +50,15 @@ public:
     // Combining marks that follow the base character in column x (empty when none).
     std::u32string_view combining(int x) const;
     void appendCombining(int x, char32_t mark);
+    // Drops every extra (marks and underline) of the cells in [from, to).
     void clearCombining(int from, int to);
+
+    // How the cell in column x is underlined: None unless it has Attr::Underline; Single with the
+    // text colour unless its extras say otherwise.
+    Underline underline(int x) const;
+    // Gives the cells in [from, to) that underline style and colour. Plain underlines (single, text
+    // colour) are what the Attr bit alone means and keep no extras.
+    void setUnderline(int from, int to, Underline underline);
     // Same, but first looks whether any cell in [from, to) has marks: the usual answer is no.
     void dropCombiningIn(int from, int to)
     {
@@ -88,10 +97,13 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    // The extras of one cell. `underline.style` None: the cell's underline, if any, is plain.
     struct Mark {
         int column;
         std::u32string text;
+        Underline underline{};
     };
+    Mark* findMark(int x);
     // Upper bound on marks per cell so a stream of combining characters cannot grow memory.
     static constexpr std::size_t MaxMarksPerCell = 8;
 

@@ -66,7 +66,7 @@ bool Screen::printOneAscii(unsigned char c)
 {
     const int x = cursor_.x;
     if (cursor_.pendingWrap || x + 1 >= columns_ || modes_.insertMode ||
-        charsets_[std::size_t(activeCharset_)] != Charset::Ascii)
+        charsets_[std::size_t(activeCharset_)] != Charset::Ascii || pen_.writesUnderlineExtras())
         return false;
     Row& row = active_->row(cursor_.y);
     constexpr std::uint16_t layout = CellFlag::Wide | CellFlag::WideSpacer | CellFlag::Combining;
@@ -112,6 +112,7 @@ void Screen::printAscii(const char* text, std::size_t length)
             std::memcpy(out + 8, &bg, 4);
             out += sizeof(Cell);
         }
+        if (pen_.writesUnderlineExtras()) row.setUnderline(x, x + chunk, pen_.underline());
         row.damage(x, x + chunk);
         text += chunk;
         length -= std::size_t(chunk);
@@ -222,6 +223,7 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
     if (allOverwritten & marksBit) row.clearCombining(start, x);
     // The last cell held the first half of a wide character: its second half goes too.
     if ((lastOverwritten & wideBit) && x < columns_) row.fill(x, x + 1, blankCell());
+    if (pen_.writesUnderlineExtras()) row.setUnderline(start, x, pen_.underline());
     row.damage(start, x);
     lastPrinted_ = text[i - 1];
     if (x < columns_) {
@@ -281,6 +283,7 @@ void Screen::writeCell(int x, char32_t c, int width)
     } else {
         row[x] = cell;
     }
+    if (pen_.writesUnderlineExtras()) row.setUnderline(x, x + width, pen_.underline());
     row.damage(x, x + width);
 }
 

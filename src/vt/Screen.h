@@ -18,7 +18,21 @@ struct Pen {
     Color fg;
     Color bg;
     std::uint16_t attrs = 0;
+    // Style while Attr::Underline is set (None otherwise); colour kept even while not underlined.
+    UnderlineStyle underlineStyle = UnderlineStyle::None;
+    Color underlineColor;
     friend bool operator==(const Pen&, const Pen&) = default;
+
+    // The underline written cells get; most pens have none or the plain one (no cell extras).
+    Underline underline() const
+    {
+        return attrs & Attr::Underline ? Underline{underlineStyle, underlineColor} : Underline{};
+    }
+    bool writesUnderlineExtras() const
+    {
+        return (attrs & Attr::Underline) &&
+               (underlineStyle != UnderlineStyle::Single || !underlineColor.isDefault());
+    }
 };
 
 enum class Charset : std::uint8_t { Ascii, DecSpecialGraphics, British };

@@ -37,6 +37,18 @@ int readExtendedColor(const SequenceParams& params, int i, Color& color)
     return params.count > i + 1 ? 1 : 0;
 }
 
+// Underline style by its SGR 4 sub-parameter: 0 off, 1..5 single to dashed; others as single.
+void setUnderline(Pen& pen, int style)
+{
+    if (style == 0) {
+        pen.attrs &= ~Attr::Underline;
+        pen.underlineStyle = UnderlineStyle::None;
+        return;
+    }
+    pen.attrs |= Attr::Underline;
+    pen.underlineStyle = style <= int(UnderlineStyle::Dashed) ? UnderlineStyle(style) : UnderlineStyle::Single;
+}
+
 void appendColor(std::string& out, Color color, int base)
 {
     switch (color.kind()) {
@@ -73,21 +85,18 @@ void applySgr(Pen& pen, const SequenceParams& params)
         case 2: pen.attrs |= Attr::Faint; break;
         case 3: pen.attrs |= Attr::Italic; break;
         case 4:
-            // 4:0 turns underline off; 4:1..4:5 are underline styles, all shown as underline.
-            if (params.isSub(i + 1) && params.get(i + 1, 1) == 0)
-                pen.attrs &= ~Attr::Underline;
-            else
-                pen.attrs |= Attr::Underline;
+            // 4:0 turns underline off; 4:1..4:5 are single, double, curly, dotted and dashed.
+            setUnderline(pen, params.isSub(i + 1) ? params.get(i + 1, 1) : 1);
             break;
         case 5:
         case 6: pen.attrs |= Attr::Blink; break;
         case 7: pen.attrs |= Attr::Inverse; break;
         case 8: pen.attrs |= Attr::Invisible; break;
         case 9: pen.attrs |= Attr::Strike; break;
-        case 21: pen.attrs |= Attr::Underline; break;
+        case 21: setUnderline(pen, 2); break;
         case 22: pen.attrs &= ~(Attr::Bold | Attr::Faint); break;
         case 23: pen.attrs &= ~Attr::Italic; break;
-        case 24: pen.attrs &= ~Attr::Underline; break;
+        case 24: setUnderline(pen, 0); break;
         case 25: pen.attrs &= ~Attr::Blink; break;
         case 27: pen.attrs &= ~Attr::Inverse; break;
         case 28: pen.attrs &= ~Attr::Invisible; break;
@@ -96,11 +105,8 @@ void applySgr(Pen& pen, const SequenceParams& params)
         case 39: pen.fg = Color{}; break;
         case 48: i += readExtendedColor(params, i, pen.bg); break;
         case 49: pen.bg = Color{}; break;
-        case 58: {
-            Color ignored; // underline colour: parsed so its arguments are not taken as SGR codes
-            i += readExtendedColor(params, i, ignored);
-            break;
-        }
+        case 58: i += readExtendedColor(params, i, pen.underlineColor); break;
+        case 59: pen.underlineColor = Color{}; break;
         default:
             if (code >= 30 && code <= 37) pen.fg = Color::indexed(std::uint8_t(code - 30));
             else if (code >= 40 && code <= 47) pen.bg = Color::indexed(std::uint8_t(code - 40));
@@ -119,10 +125,18 @@ std::string describeSgr(const Pen& pen)
         {Attr::Bold, 1}, {Attr::Faint, 2}, {Attr::Italic, 3}, {Attr::Underline, 4},
         {Attr::Blink, 5}, {Attr::Inverse, 7}, {Attr::Invisible, 8}, {Attr::Strike, 9},
     };
-    for (auto [attr, code] : codes)
-        if (pen.attrs & attr) out += ';' + std::to_string(code);
+    for (auto [attr, code] : codes) {
+        if (!(pen.attrs & attr)) continue;
+        out += ';' + std::to_string(code);
+        if (attr == Attr::Underline && pen.underlineStyle > UnderlineStyle::Single)
+            out += ':' + std::to_string(int(pen.underlineStyle));
+    }
     appendColor(out, pen.fg, 30);
     appendColor(out, pen.bg, 40);
+    if (pen.underlineColor.kind() == Color::Kind::Indexed)
+        out += ";58;5;" + std::to_string(pen.underlineColor.index()); // no short form, unlike 30..37
+    else
+        appendColor(out, pen.underlineColor, 50);
     return out;
 }
 

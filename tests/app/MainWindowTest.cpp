@@ -2,6 +2,9 @@
 #include "FakeTerminalSessions.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
+#include "RecordJson.h"
+#include "TerminalSessionManager.h"
+#include "ClickableTerminalView.h"
 #include "TestHome.h"
 
 #include <QAbstractButton>
@@ -101,6 +104,46 @@ private slots:
         m_window->closeWithoutAsking();
         QVERIFY(!m_window->isVisible());
         QVERIFY(!m_window->quitWarning());
+    }
+
+    // A real zsh that changes directory just before the quit, with no poll in between: the
+    // saved state must still name the new directory, whichever road the quit takes.
+    void quittingSavesTheLastDirectoryOfEveryShell_data()
+    {
+        QTest::addColumn<bool>("byTermination");
+        QTest::newRow("quit") << false;
+        QTest::newRow("SIGTERM, SIGHUP or logout") << true;
+    }
+    void quittingSavesTheLastDirectoryOfEveryShell()
+    {
+        QFETCH(bool, byTermination);
+        m_window.reset();
+        qputenv("SHELL", "/bin/zsh");
+        const Workspace saved(QUuid::createUuid(), "Shell", 40, 40, 640, 400, false, false);
+        const QUuid tab = saved.tabs.first().id;
+        m_home->write(m_home->storage() + "/state.json", RecordJson::encodeWorkspaces({saved}));
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        TerminalSessionManager& sessions = TerminalSessionManager::shared();
+        MainWindow window(new CanvasView(sessions, m_menu, options), m_menu, [] { return QStringList(); });
+        window.resize(1000, 700);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(sessions.terminalView(tab) && sessions.terminalView(tab)->processId() > 0, 10000);
+
+        const QString folder = m_home->home() + "/moved here";
+        QDir().mkpath(folder);
+        QTest::keyClicks(sessions.terminalView(tab), "cd 'moved here'");
+        QTest::keyClick(sessions.terminalView(tab), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(sessions.workingDirectory(tab), std::optional<QString>(folder), 10000);
+        if (byTermination)
+            window.closeWithoutAsking();
+        else
+            QVERIFY(window.close());
+
+        const auto stored = RecordJson::decodeWorkspaces(TestHome::read(m_home->storage() + "/state.json"));
+        sessions.removeTerminal(tab, false, std::nullopt);
+        QVERIFY(stored && stored->size() == 1);
+        QCOMPARE(stored->first().tabs.first().workingDirectory, folder);
     }
 };
 

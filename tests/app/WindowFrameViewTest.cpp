@@ -350,6 +350,35 @@ private slots:
         QVERIFY(label->toolTip().contains("&lt;b&gt;vim"));
     }
 
+    // A file may leave out the active tab or name a tab that is not there: the window then shows
+    // its first tab, and the header speaks of that tab too.
+    void headerFollowsTheShownTabWhateverTheStoredId_data()
+    {
+        QTest::addColumn<bool>("storedIdNamesNoTab");
+        QTest::newRow("no active tab id") << false;
+        QTest::newRow("an id of no tab") << true;
+    }
+    void headerFollowsTheShownTabWhateverTheStoredId()
+    {
+        QFETCH(bool, storedIdNamesNoTab);
+        const QUuid id = firstId();
+        manager().addTab(id, QString("second"), std::nullopt);
+        QList<Workspace> windows = manager().workspaces();
+        windows[0].activeTabId = storedIdNamesNoTab ? std::optional(QUuid::createUuid()) : std::nullopt;
+        manager().setWorkspaces(windows);
+        const QUuid firstTab = windows[0].tabs[0].id;
+        manager().setRunningTabIds({firstTab});
+        manager().setForegroundProcessNames({{firstTab, "sleep"}, {windows[0].tabs[1].id, "zsh"}});
+
+        WindowHeaderBar* header = frame(id)->header();
+        QCOMPARE(frame(id)->terminalHost()->tabId(), firstTab);
+        QCOMPARE(header->processLabel()->text(), QString("sleep"));
+        QCOMPARE(header->tabStrip()->tabButtons()[0]->labelText(), QString("[Tab 1*]"));
+        QCOMPARE(header->tabStrip()->tabButtons()[1]->labelText(), QString(" second "));
+        for (const TabItem& tab : windows[0].tabs)
+            TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
+    }
+
     void refitsOnlyWhenFittedAndResized()
     {
         QList<Workspace> windows = manager().workspaces();

@@ -17,6 +17,10 @@ public:
     QList<std::optional<QString>> removedHistoryPaths;
     // The tab ids of every poll, in call order.
     QList<QList<QUuid>> polledTabIds;
+    // When set, readings asked for without waiting are held here until a test answers them;
+    // otherwise they are answered at once with processState.
+    bool holdReadings = false;
+    QList<std::function<void(TabProcessState)>> heldReadings;
 
     std::optional<QString> workingDirectory(const QUuid& tabId) override
     {
@@ -52,6 +56,14 @@ public:
     {
         polledTabIds.append(tabIds);
         return processState;
+    }
+    void requestTabStates(const QList<QUuid>& tabIds, std::function<void(TabProcessState)> done) override
+    {
+        polledTabIds.append(tabIds);
+        if (holdReadings)
+            heldReadings.append(std::move(done));
+        else
+            done(processState);
     }
     QString defaultShellName() const override { return QStringLiteral("zsh"); }
 };

@@ -146,6 +146,57 @@ private slots:
         QVERIFY(!manager().isWorkspaceRunning(noTabs));
     }
 
+    void aReadingUnderWayIsNotAskedForAgain()
+    {
+        const QList<Workspace> windows = twoWindows();
+        f->terminals.holdReadings = true;
+        for (int i = 0; i < 3; ++i)
+            manager().pollRunningProcesses();
+        QCOMPARE(f->terminals.polledTabIds.size(), 1);
+
+        const QUuid tab = windows[0].tabs[0].id;
+        f->terminals.heldReadings.takeFirst()({{tab}, {{tab, "make"}}, {}});
+        QCOMPARE(manager().foregroundProcessName(tab), QString("make"));
+        manager().pollRunningProcesses();
+        QCOMPARE(f->terminals.polledTabIds.size(), 2);
+    }
+
+    // A reading that arrives after its tab, its window or the whole state object went.
+    void aLateReadingLeavesOutWhatIsGone()
+    {
+        const QList<Workspace> windows = twoWindows();
+        const QUuid closedTab = windows[0].tabs[1].id;
+        const QUuid keptTab = windows[1].tabs[0].id;
+        TabProcessState reading;
+        for (const QUuid& tab : {closedTab, windows[0].tabs[0].id, keptTab}) {
+            reading.runningTabIds.insert(tab);
+            reading.foregroundProcessNames.insert(tab, "sleep");
+        }
+        reading.workingDirectories.insert(closedTab, "/srv/closed");
+        f->terminals.holdReadings = true;
+        manager().pollRunningProcesses();
+        manager().executeRemoveTab(windows[0].id, closedTab, false);
+        manager().executeRemoveWorkspace(windows[0].id, false);
+
+        QVERIFY(!f->writesState([&] { f->terminals.heldReadings.takeFirst()(reading); }));
+        QCOMPARE(manager().runningTabIds(), QSet<QUuid>{keptTab});
+        QCOMPARE(manager().foregroundProcessNames().keys(), QList<QUuid>{keptTab});
+
+        manager().pollRunningProcesses();
+        f->manager.reset();
+        f->terminals.heldReadings.takeFirst()(reading); // reaches no one
+    }
+
+    void readingDirectoriesBeforeQuitSavesOnlyAChange()
+    {
+        const QList<Workspace> windows = twoWindows();
+        const QUuid tab = windows[1].tabs[1].id;
+        f->terminals.directories.insert(tab, "/srv/last-cd");
+        QVERIFY(f->writesState([&] { manager().readDirectoriesBeforeQuit(); }));
+        QCOMPARE(f->at(1).tabs[1].workingDirectory, QString("/srv/last-cd"));
+        QVERIFY(!f->writesState([&] { manager().readDirectoriesBeforeQuit(); }));
+    }
+
     void timerPollsAndStopsWithTheObject()
     {
         WorkspaceManager::Options options;

@@ -1,11 +1,31 @@
 #include "Modes.h"
+#include "Pty.h"
 #include "Terminal.h"
 #include "TerminalKeyInput.h"
 #include "TerminalView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+} // namespace
 
 // Which keys the terminal keeps from the application's shortcuts, and the bytes keys become.
 class TerminalViewTest : public QObject
@@ -95,6 +115,40 @@ private slots:
         QVERIFY(view.terminal().rows() < rows);
         view.setFontPointSize(24);
         QVERIFY(view.terminal().columns() < columns / 2 + 1);
+    }
+
+    // A program that prints queries without end and never reads its input: the answers must not
+    // pile up, and Ctrl+C must not wait behind them.
+    void aFloodOfQueriesStaysBoundedAndCtrlCGetsThrough()
+    {
+        TerminalView view;
+        view.resize(640, 400);
+        int exitStatus = -1;
+        connect(view.pty(), &Pty::childExited, this, [&](int status) { exitStatus = status; });
+        PtyLaunch launch;
+        launch.executable = QStringLiteral("/bin/sh");
+        launch.arguments = {QStringLiteral("-c"), QStringLiteral("exec yes \"$(printf '\\033[c')\"")};
+        launch.environment = {QStringLiteral("PATH=") + qEnvironmentVariable("PATH")};
+        QVERIFY(view.startProcess(launch));
+
+        // The scrollback fills first; from then on nothing may grow.
+        QTest::qWait(2000);
+        const qint64 before = residentBytes();
+        QTest::qWait(5000);
+        const qint64 growth = residentBytes() - before;
+        qInfo("resident memory during 5 s of queries: %+.2f MB; answers waiting: %lld bytes",
+              double(growth) / 1e6, static_cast<long long>(view.pty()->pendingWriteBytes()));
+        QVERIFY(view.pty()->pendingWriteBytes() <= Pty::replyQueueLimit);
+        QVERIFY2(growth < 4'000'000, QByteArray::number(growth).constData());
+        QCOMPARE(exitStatus, -1);
+
+        QElapsedTimer sinceCtrlC;
+        sinceCtrlC.start();
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(exitStatus != -1, 1000);
+        qInfo("Ctrl+C ended the program after %lld ms", static_cast<long long>(sinceCtrlC.elapsed()));
+        QVERIFY(WIFSIGNALED(exitStatus));
+        QCOMPARE(WTERMSIG(exitStatus), SIGINT);
     }
 };
 

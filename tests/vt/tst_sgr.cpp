@@ -88,6 +88,80 @@ private slots:
         QCOMPARE(bulk.line(0).cell(1).attrs(), std::uint16_t(Attr::Bold | Attr::Italic));
     }
 
+    // Underline styles and colours reach the cells in every form programs send, and only while
+    // the underline is on.
+    void underlineStyleAndColour_data()
+    {
+        QTest::addColumn<QByteArray>("sgr");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<Color>("colour");
+
+        const int none = int(UnderlineStyle::None);
+        QTest::newRow("plain") << QByteArray("4m") << int(UnderlineStyle::Single) << Color{};
+        QTest::newRow("double by 21") << QByteArray("21m") << int(UnderlineStyle::Double) << Color{};
+        QTest::newRow("styles by sub-parameter") << QByteArray("4:2m") << int(UnderlineStyle::Double) << Color{};
+        QTest::newRow("curly") << QByteArray("4:3m") << int(UnderlineStyle::Curly) << Color{};
+        QTest::newRow("dotted") << QByteArray("4:4m") << int(UnderlineStyle::Dotted) << Color{};
+        QTest::newRow("dashed") << QByteArray("4:5m") << int(UnderlineStyle::Dashed) << Color{};
+        QTest::newRow("unknown style is single") << QByteArray("4:9m") << int(UnderlineStyle::Single) << Color{};
+        QTest::newRow("off by 4:0") << QByteArray("4:3;4:0m") << none << Color{};
+        QTest::newRow("off by 24") << QByteArray("4:3;58;5;1;24m") << none << Color{};
+        QTest::newRow("colour without underline") << QByteArray("58;5;1m") << none << Color{};
+        QTest::newRow("256 semicolon") << QByteArray("4;58;5;196m") << int(UnderlineStyle::Single) << Color::indexed(196);
+        QTest::newRow("256 colon") << QByteArray("4:3;58:5:9m") << int(UnderlineStyle::Curly) << Color::indexed(9);
+        QTest::newRow("rgb colon with colour space") << QByteArray("4:3;58:2::10:20:30m") << int(UnderlineStyle::Curly)
+                                                     << Color::rgb(10, 20, 30);
+        QTest::newRow("rgb colon") << QByteArray("58:2:1:2:3;4m") << int(UnderlineStyle::Single) << Color::rgb(1, 2, 3);
+        QTest::newRow("rgb semicolon") << QByteArray("4:4;58;2;1;2;3m") << int(UnderlineStyle::Dotted) << Color::rgb(1, 2, 3);
+        QTest::newRow("59 resets colour") << QByteArray("4:5;58;5;1;59m") << int(UnderlineStyle::Dashed) << Color{};
+        QTest::newRow("0 resets all") << QByteArray("4:3;58;5;1;0;4m") << int(UnderlineStyle::Single) << Color{};
+    }
+
+    void underlineStyleAndColour()
+    {
+        QFETCH(QByteArray, sgr);
+        QFETCH(int, style);
+        QFETCH(Color, colour);
+        const Underline expected{UnderlineStyle(style), colour};
+        // Each road that writes cells: one character, a bulk ASCII run, decoded text, wide text,
+        // insert mode and repeat.
+        const char* const roads[] = {"A\x1b[5mB", "ABCDEFGH", "\xc3\xa9\xc3\xa9\xc3\xa9", "\xe4\xb8\x80\xe4\xb8\x80", "\x1b[4hAB",
+                                     "A\x1b[3b"};
+        for (const char* road : roads) {
+            Terminal terminal(10, 2);
+            terminal.feed("\x1b[" + bytes(sgr) + road);
+            QVERIFY2(terminal.line(0).underline(0) == expected, road);
+            QVERIFY2(terminal.line(0).underline(1) == expected, road);
+            QVERIFY2(terminal.line(0).underline(9) == Underline{}, road);
+        }
+    }
+
+    // The extras follow their cells: overwritten, erased, shifted, scrolled into history and
+    // rewrapped by a resize.
+    void underlineFollowsItsCells()
+    {
+        const Underline curly{UnderlineStyle::Curly, Color::indexed(1)};
+        Terminal terminal(6, 2);
+        terminal.feed("\x1b[4:3;58;5;1mabcdef\x1b[m\r\nx\x1b[4mY\x1b[mz");
+        QVERIFY(terminal.line(0).underline(5) == curly);
+        QVERIFY(terminal.line(1).underline(1) == (Underline{UnderlineStyle::Single, Color{}}));
+        terminal.feed("\x1b[1;1HQ\x1b[1;3H\x1b[1P\x1b[1;5H\x1b[K"); // overwrite a, delete c, erase f
+        const LineView first = terminal.line(0);
+        QVERIFY(first.underline(0) == Underline{});
+        QCOMPARE(QString::fromStdString(first.text()), QString("Qbde"));
+        QVERIFY(first.underline(1) == curly);
+        QVERIFY(first.underline(2) == curly); // d moved left with its underline
+        QVERIFY(first.underline(4) == Underline{});
+        terminal.feed("\x1b[2;1H\r\n\r\n"); // both lines go to history
+        QVERIFY(terminal.line(-2).underline(3) == curly);
+        terminal.resize(2, 2); // and is rewrapped: "Qb" "de"
+        int y = -terminal.scrollbackLines();
+        while (terminal.line(y).text() != "de") ++y;
+        QVERIFY(terminal.line(y).underline(0) == curly);
+        QVERIFY(terminal.line(y - 1).underline(0) == Underline{});
+        QVERIFY(terminal.line(y - 1).underline(1) == curly);
+    }
+
     // Erasing takes the pen's background (xterm-256color has bce) but no attributes.
     void eraseUsesBackground()
     {

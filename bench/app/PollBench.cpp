@@ -1,0 +1,154 @@
+// Prints what the process poll costs the running application: the GUI thread's CPU time per poll
+// period (0.8 s) and the whole process's, with 50 tabs (each with its own shell) and 2,000
+// sleeping processes of the bench's own in the process table, and how late a frame-rate timer
+// fires meanwhile (a late timer is a lost frame).
+//
+//   PollBench [seconds] [extra-processes]    # defaults 24 and 2000; uses $DISPLAY when set,
+//                                            # else the offscreen platform
+//
+// Idle shells print nothing, so nearly all of the GUI thread's time in the measured span is the
+// poll's; the figure is an upper bound of it.
+#include "RecordJson.h"
+#include "TarnwickApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int tabCount = 50;
+constexpr double pollPeriodMs = 800;
+constexpr int frameMs = 16;
+
+double cpuMilliseconds(clockid_t clock)
+{
+    timespec now {};
+    ::clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Children that only wait: entries of the process table and nothing else. They die with the
+// bench even when it is killed.
+std::vector<pid_t> startSleepers(int count)
+{
+    std::vector<pid_t> pids;
+    const pid_t parent = ::getpid();
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(0);
+            for (;;)
+                ::pause();
+        }
+        if (pid > 0)
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+void endSleepers(const std::vector<pid_t>& pids)
+{
+    for (const pid_t pid : pids)
+        ::kill(pid, SIGKILL);
+    for (const pid_t pid : pids)
+        ::waitpid(pid, nullptr, 0);
+}
+
+// One window per tab, so that every tab is shown and runs its shell.
+void writeWorkspaces(const QString& storage)
+{
+    QList<Workspace> workspaces;
+    for (int i = 0; i < tabCount; ++i)
+        workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("W%1").arg(i + 1), 10 + (i % 10) * 120,
+                                    10 + (i / 10) * 120, 300, 200, false, false));
+    QDir().mkpath(storage);
+    QFile file(storage + "/state.json");
+    file.open(QIODevice::WriteOnly);
+    file.write(RecordJson::encodeWorkspaces(workspaces));
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 24;
+    const int extraProcesses = argc > 2 ? std::max(0, atoi(argv[2])) : 2000;
+
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+    writeWorkspaces(home.path() + "/data/Tarnwick");
+    // Forked before any thread exists.
+    const std::vector<pid_t> sleepers = startSleepers(extraProcesses);
+
+    QApplication app(argc, argv);
+    qputenv("SHELL", QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("zsh"))));
+    double guiStart = 0;
+    double processStart = 0;
+    double guiCpu = 0;
+    double processCpu = 0;
+    std::vector<double> lateness;
+    QElapsedTimer sinceLastFrame;
+    QTimer frames;
+    frames.setTimerType(Qt::PreciseTimer);
+    frames.setInterval(frameMs);
+    QObject::connect(&frames, &QTimer::timeout, [&] {
+        if (sinceLastFrame.isValid())
+            lateness.push_back(std::max(0.0, double(sinceLastFrame.nsecsElapsed()) / 1e6 - frameMs));
+        sinceLastFrame.restart();
+    });
+    // The shells start and settle first; then the CPU span, then the frame-timer span (the timer
+    // costs GUI time of its own, so it never runs during the CPU span).
+    const int warmupMs = 4000;
+    QTimer::singleShot(warmupMs, [&] {
+        guiStart = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+        processStart = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+    });
+    QTimer::singleShot(warmupMs + seconds * 1000, [&] {
+        guiCpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
+        processCpu = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        frames.start();
+    });
+    QTimer::singleShot(warmupMs + 2 * seconds * 1000, &app, &QApplication::quit);
+    TarnwickApp().run();
+    endSleepers(sleepers);
+
+    const double polls = seconds * 1000 / pollPeriodMs;
+    std::printf("poll cost: %d tabs, %zu extra sleeping processes, %d s (%.0f polls), platform %s\n", tabCount,
+                sleepers.size(), seconds, polls,
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("  GUI thread CPU per poll period:  %7.2f ms\n", guiCpu / polls);
+    std::printf("  whole process CPU per period:    %7.2f ms\n", processCpu / polls);
+    std::printf("  %d ms timer lateness:            median %.2f ms, 99th %.2f ms, max %.2f ms\n", frameMs,
+                percentile(lateness, 0.5), percentile(lateness, 0.99), percentile(lateness, 1.0));
+    return 0;
+}

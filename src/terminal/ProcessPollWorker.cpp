@@ -1,0 +1,34 @@
+#include "ProcessPollWorker.h"
+
+ProcessPollWorker::ProcessPollWorker(ProcessInspector inspector, QObject* parent)
+    : QObject(parent), m_inspector(std::move(inspector))
+{
+    m_thread.setObjectName(QStringLiteral("process poll"));
+}
+
+ProcessPollWorker::~ProcessPollWorker()
+{
+    // Until the thread has ended, this object is whole, so the reading may still post to it;
+    // whatever it posted is dropped with the object.
+    m_thread.quit();
+    m_thread.wait();
+    delete m_threadSide;
+}
+
+void ProcessPollWorker::inspect(QList<TabProcessQuery> tabs, std::function<void(TabProcessState)> done)
+{
+    // The thread starts with the first reading: most objects of this kind never poll.
+    if (!m_threadSide) {
+        m_threadSide = new QObject();
+        m_threadSide->moveToThread(&m_thread);
+        m_thread.start(QThread::LowPriority);
+    }
+    QMetaObject::invokeMethod(
+        m_threadSide,
+        [this, inspector = m_inspector, tabs = std::move(tabs), done = std::move(done)]() mutable {
+            TabProcessState state = inspector.inspectSnapshot(tabs);
+            QMetaObject::invokeMethod(
+                this, [state = std::move(state), done = std::move(done)] { done(state); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
