@@ -12,7 +12,7 @@ public:
 
     std::optional<QString> workingDirectory(const QUuid&) override { return std::nullopt; }
     void focusTerminal(const std::optional<QUuid>&) override {}
-    void removeTerminal(QUuid, bool, const std::optional<QString>&) override {}
+    QString removeTerminal(QUuid, bool, const std::optional<QString>&) override { return {}; }
     void setCurrentFontSize(double) override {}
     void updateFontSize(double) override {}
     void updateTheme(WorkspaceTheme) override {}

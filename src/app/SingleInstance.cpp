@@ -1,6 +1,8 @@
 #include "SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -23,10 +25,19 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::socketName() const
 {
-    // The runtime folder is private to the user; without it Qt's default folder is used and the
-    // socket itself is made accessible to this user only.
+    return socketNameFor(m_storageDirectory);
+}
+
+QString SingleInstance::socketNameFor(const QString& storageDirectory)
+{
+    // One copy runs per storage folder, so the socket is named after the folder too: a copy
+    // started with another folder must neither reach nor remove this one's socket. The runtime
+    // folder is private to the user; without it Qt's default folder is used and the socket
+    // itself is made accessible to this user only.
+    const QByteArray folder = QFile::encodeName(QDir(storageDirectory).absolutePath());
+    const QString folderKey = QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString name = QStringLiteral("tarnwick-%1.socket").arg(::getuid());
+    const QString name = QStringLiteral("tarnwick-%1-%2.socket").arg(::getuid()).arg(folderKey);
     return QDir::isAbsolutePath(runtime) && QDir(runtime).exists() ? runtime + "/" + name : name;
 }
 

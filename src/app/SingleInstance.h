@@ -8,9 +8,9 @@
 
 class QLocalServer;
 
-// Keeps Tarnwick to one running copy per user: the first copy holds a lock file in its storage
-// folder and listens on a private local socket; a second launch asks it to raise its window and
-// then exits.
+// Keeps Tarnwick to one running copy per storage folder: the first copy holds a lock file in its
+// storage folder and listens on a private local socket named after that folder; a second launch
+// with the same folder asks it to raise its window and then exits.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -22,6 +22,10 @@ public:
     // True when this process is the one copy. Otherwise it has asked the running copy to come
     // to the front.
     bool claim();
+
+    // The local socket of the copy that uses this storage folder (a path in $XDG_RUNTIME_DIR,
+    // else a name in Qt's default folder).
+    static QString socketNameFor(const QString& storageDirectory);
 
 signals:
     void raiseRequested();

@@ -47,3 +47,13 @@ bool AppPaths::isInsideHistoryDirectory(const QString& path)
     const QString name = cleaned.fileName();
     return cleaned.path() == historyDirectory() && !name.isEmpty() && name != "." && name != "..";
 }
+
+bool AppPaths::isInsideTarnwickDirectory(const QString& path)
+{
+    return QDir::isAbsolutePath(path) && tarnwickFile(path).isValid();
+}
+
+ConfinedPath AppPaths::tarnwickFile(const QString& path)
+{
+    return ConfinedPath(tarnwickDirectory(), path, true);
+}

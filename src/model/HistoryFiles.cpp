@@ -4,19 +4,35 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 void HistoryFiles::copyHistory(const QString& source, const QString& destination)
 {
-    if (!QFileInfo(source).isFile() || isSameFile(source, destination))
+    if (isSameFile(source, destination) || !isReplaceable(destination))
         return;
-    createPrivateDirectories(QFileInfo(destination).path());
-    if (!removeReplaceableFile(destination))
-        return;
-    if (QFile::copy(source, destination))
-        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
+    const SafeFile::ReadResult history = read(source);
+    if (history.status == SafeFile::ReadStatus::Read)
+        write(destination, history.bytes);
+}
+
+SafeFile::ReadResult HistoryFiles::read(const QString& path)
+{
+    if (AppPaths::isInsideTarnwickDirectory(path))
+        return SafeFile::read(AppPaths::tarnwickFile(path));
+    return SafeFile::read(path);
+}
+
+bool HistoryFiles::write(const QString& path, const QByteArray& bytes, QString* errorMessage)
+{
+    if (!AppPaths::isInsideTarnwickDirectory(path)) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("it is outside %1").arg(AppPaths::tarnwickDirectory());
+        return false;
+    }
+    return SafeFile::writeAtomically(AppPaths::tarnwickFile(path), bytes, 0600, errorMessage);
 }
 
 bool HistoryFiles::isSameFile(const QString& first, const QString& second)
@@ -31,23 +47,18 @@ bool HistoryFiles::isSameFile(const QString& first, const QString& second)
     return firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
 }
 
-void HistoryFiles::createPrivateDirectories(const QString& path)
+// True when the destination may be written: it lies in the history folder and holds nothing, or
+// a regular file. A link, folder or special file there is left alone.
+bool HistoryFiles::isReplaceable(const QString& path)
 {
-    const QString cleaned = QDir::cleanPath(path);
-    if (cleaned.isEmpty() || QFileInfo::exists(cleaned))
-        return;
-    createPrivateDirectories(QFileInfo(cleaned).path());
-    QDir().mkdir(cleaned, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// True when nothing is left in the way of the copy: nothing was there, or a regular file of the
-// history folder was removed.
-bool HistoryFiles::removeReplaceableFile(const QString& path)
-{
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return true;
-    if (!S_ISREG(status.st_mode) || !AppPaths::isInsideHistoryDirectory(path))
+    if (!AppPaths::isInsideHistoryDirectory(path))
         return false;
-    return QFile::remove(path);
+    const ConfinedPath file = AppPaths::tarnwickFile(path);
+    const FileDescriptor folder = file.openParentFolder(false);
+    if (!folder.isOpen())
+        return errno == ENOENT;
+    struct stat status {};
+    if (::fstatat(folder.get(), QFile::encodeName(file.fileName()).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    return S_ISREG(status.st_mode);
 }

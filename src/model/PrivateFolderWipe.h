@@ -3,16 +3,18 @@
 #include <QString>
 
 // Empties one of Tarnwick's own folders under ~/.tarnwick for a clean slate. It deletes only
-// regular files and the folders they leave empty, never follows a symbolic link (a link, and
-// anything else that is not a regular file, stays where it is), and refuses any folder that is
-// not inside ~/.tarnwick or is reached through a link.
+// regular files and the folders they leave empty, and never follows a symbolic link: a link,
+// and anything else that is not a regular file or folder, stays where it is. A link at
+// ~/.tarnwick itself is the user's own and is followed to a folder the user owns; a folder
+// below it that is a link is refused.
 class PrivateFolderWipe
 {
 public:
-    // Returns true when the folder is gone afterwards (also when it never existed).
-    static bool removeFolder(const QString& folder);
+    // Returns true when the folder is gone afterwards (also when it never existed); otherwise
+    // errorMessage (if given) says what stayed.
+    static bool removeFolder(const QString& folder, QString* errorMessage = nullptr);
 
 private:
-    static bool isRealDirectory(const QString& path);
-    static void removeContents(const QString& folder);
+    // Deletes what it may inside the open folder; returns how many entries stayed.
+    static int removeContents(int folder);
 };

@@ -23,9 +23,10 @@ public:
     // Records that the tab's terminal should take keyboard focus once it is shown.
     virtual void focusTerminal(const std::optional<QUuid>& tabId) = 0;
     // Ends the tab's shell and drops its view and start-up folder; deletes the history file too
-    // when asked and a path is given.
-    virtual void removeTerminal(QUuid tabId, bool deleteHistory,
-                                const std::optional<QString>& historyPath) = 0;
+    // when asked and a path is given. Returns why the history file could not be deleted, or an
+    // empty string when it was (or no deletion was asked).
+    virtual QString removeTerminal(QUuid tabId, bool deleteHistory,
+                                   const std::optional<QString>& historyPath) = 0;
 
     // The size new terminal views start with, set at start-up before any view exists.
     virtual void setCurrentFontSize(double pointSize) = 0;

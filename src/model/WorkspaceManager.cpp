@@ -4,6 +4,7 @@
 #include "CanvasFit.h"
 #include "FrameLimits.h"
 #include "HistoryFiles.h"
+#include "LeftoverTemporaries.h"
 #include "PrivateFolderWipe.h"
 #include "RecordJson.h"
 #include "SafeFile.h"
@@ -34,6 +35,7 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
     m_stateFileURL = m_storageDirectory + "/state.json";
     m_layoutsFileURL = m_storageDirectory + "/layouts.json";
     m_settingsFileURL = m_storageDirectory + "/settings.json";
+    removeLeftoverTemporaries();
 
     loadState();
     loadLayouts();
@@ -245,7 +247,7 @@ void WorkspaceManager::saveSettings()
 
 void WorkspaceManager::loadSettings()
 {
-    const SafeFile::ReadResult file = SafeFile::read(m_settingsFileURL);
+    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_settingsFileURL));
     if (file.status != SafeFile::ReadStatus::Read) {
         if (file.status == SafeFile::ReadStatus::Unreadable)
             setAsideUnreadable(m_settingsFileURL);
@@ -592,6 +594,18 @@ std::optional<QString> WorkspaceManager::historyPathForRemoval(const TabItem& ta
     return std::nullopt;
 }
 
+// True when the terminal is gone and, when asked, its history file too; a history that could not
+// be deleted is reported, never passed over as deleted.
+bool WorkspaceManager::removeTabTerminal(const TabItem& tab, bool deleteHistory)
+{
+    const std::optional<QString> historyPath = historyPathForRemoval(tab);
+    const QString error = m_terminals.removeTerminal(tab.id, deleteHistory, historyPath);
+    if (error.isEmpty())
+        return true;
+    reportStorageProblem(QStringLiteral("Could not delete the history %1 (%2).").arg(historyPath.value_or(QString()), error));
+    return false;
+}
+
 void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool deleteHistory)
 {
     const qsizetype index = indexOfWorkspace(workspaceId);
@@ -600,7 +614,7 @@ void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool del
         return;
     const TabItem tab = m_workspaces[index].tabs[tabIndex];
     m_closedStack.append(ClosedTabRecord{workspaceId, tab, tabIndex});
-    m_terminals.removeTerminal(tabId, deleteHistory, historyPathForRemoval(tab));
+    removeTabTerminal(tab, deleteHistory);
 
     QList<Workspace> workspaces = m_workspaces;
     Workspace& window = workspaces[index];
@@ -627,7 +641,7 @@ void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
     const Workspace window = m_workspaces[index];
     m_closedStack.append(ClosedWorkspaceRecord{window});
     for (const TabItem& tab : window.tabs)
-        m_terminals.removeTerminal(tab.id, deleteHistory, historyPathForRemoval(tab));
+        removeTabTerminal(tab, deleteHistory);
 
     QList<Workspace> workspaces = m_workspaces;
     workspaces.removeIf([&](const Workspace& w) { return w.id == id; });
@@ -1049,7 +1063,7 @@ namespace {
 // The text of a history file, or none when it cannot be read, is empty or is not UTF-8.
 std::optional<QString> readHistoryText(const QString& path)
 {
-    const SafeFile::ReadResult file = SafeFile::read(path);
+    const SafeFile::ReadResult file = HistoryFiles::read(path);
     if (file.status != SafeFile::ReadStatus::Read || file.bytes.isEmpty())
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -1057,15 +1071,6 @@ std::optional<QString> readHistoryText(const QString& path)
     if (decoder.hasError())
         return std::nullopt;
     return text;
-}
-
-void createPrivateFolder(const QString& path)
-{
-    const QString cleaned = QDir::cleanPath(path);
-    if (cleaned.isEmpty() || QFileInfo::exists(cleaned))
-        return;
-    createPrivateFolder(QFileInfo(cleaned).path());
-    QDir().mkdir(cleaned, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
@@ -1128,10 +1133,8 @@ QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData
             const QString historyPath = AppPaths::defaultHistoryPath(id);
             tabs.append(TabItem(id, tab.title, tab.workingDirectory, historyPath));
             const QString key = UuidText::canonical(tab.id);
-            if (writeHistories && data.tabHistories->contains(key)) {
-                createPrivateFolder(AppPaths::historyDirectory());
-                SafeFile::writeAtomically(historyPath, data.tabHistories->value(key).toUtf8(), 0600);
-            }
+            if (writeHistories && data.tabHistories->contains(key))
+                HistoryFiles::write(historyPath, data.tabHistories->value(key).toUtf8());
         }
         const QRectF frame = FrameLimits::frame(QRectF(imported.x, imported.y, imported.width, imported.height));
         Workspace workspace(QUuid::createUuid(), imported.name, frame.x(), frame.y(), frame.width(), frame.height(),
@@ -1173,14 +1176,20 @@ bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreH
     return true;
 }
 
-void WorkspaceManager::resetToCleanSlate()
+bool WorkspaceManager::resetToCleanSlate()
 {
+    bool everythingDeleted = true;
     for (const Workspace& workspace : m_workspaces) {
         for (const TabItem& tab : workspace.tabs)
-            m_terminals.removeTerminal(tab.id, true, historyPathForRemoval(tab));
+            everythingDeleted = removeTabTerminal(tab, true) && everythingDeleted;
     }
-    PrivateFolderWipe::removeFolder(AppPaths::historyDirectory());
-    PrivateFolderWipe::removeFolder(AppPaths::startupDirectory());
+    for (const QString& folder : {AppPaths::historyDirectory(), AppPaths::startupDirectory()}) {
+        QString error;
+        if (!PrivateFolderWipe::removeFolder(folder, &error)) {
+            reportStorageProblem(QStringLiteral("Could not delete %1 (%2).").arg(folder, error));
+            everythingDeleted = false;
+        }
+    }
     setWorkspaces({});
     createWorkspace(QStringLiteral("Workspace 1"));
     setSavedLayouts({});
@@ -1188,6 +1197,7 @@ void WorkspaceManager::resetToCleanSlate()
     setIsTiled(false);
     setIsFitted(false);
     saveState();
+    return everythingDeleted;
 }
 
 void WorkspaceManager::storeAnsweredVersion()
@@ -1259,7 +1269,7 @@ void WorkspaceManager::saveLayouts()
 
 void WorkspaceManager::loadState()
 {
-    const SafeFile::ReadResult file = SafeFile::read(m_stateFileURL);
+    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_stateFileURL));
     if (file.status == SafeFile::ReadStatus::Missing)
         return;
     auto workspaces = file.status == SafeFile::ReadStatus::Read
@@ -1285,7 +1295,7 @@ void WorkspaceManager::loadState()
 
 void WorkspaceManager::loadLayouts()
 {
-    const SafeFile::ReadResult file = SafeFile::read(m_layoutsFileURL);
+    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_layoutsFileURL));
     if (file.status == SafeFile::ReadStatus::Missing)
         return;
     const auto layouts = file.status == SafeFile::ReadStatus::Read
@@ -1301,15 +1311,30 @@ void WorkspaceManager::loadLayouts()
 bool WorkspaceManager::writeFile(const QString& path, const QByteArray& bytes)
 {
     QString error;
-    if (SafeFile::writeAtomically(path, bytes, 0644, &error))
+    if (SafeFile::writeAtomically(storageFile(path), bytes, 0644, &error))
         return true;
     reportStorageProblem(QStringLiteral("Could not save %1 (%2).").arg(path, error));
     return false;
 }
 
+// Saves cut short by a crash leave their temporary files behind. The storage folder is this
+// copy's alone (the single-instance lock); ~/.tarnwick may be shared with a copy using another
+// storage folder, so a temporary file there must be a minute old before it counts as left over.
+void WorkspaceManager::removeLeftoverTemporaries() const
+{
+    LeftoverTemporaries::removeIn(ConfinedPath(m_storageDirectory, m_storageDirectory).openRoot(false).get(), 0, 0);
+    const QString tarnwick = AppPaths::tarnwickDirectory();
+    LeftoverTemporaries::removeIn(ConfinedPath(tarnwick, tarnwick).openRoot(false).get(), 2, 60);
+}
+
+ConfinedPath WorkspaceManager::storageFile(const QString& path) const
+{
+    return ConfinedPath(m_storageDirectory, path);
+}
+
 void WorkspaceManager::setAsideUnreadable(const QString& path)
 {
-    const QString asidePath = SafeFile::setAside(path);
+    const QString asidePath = SafeFile::setAside(storageFile(path));
     const QString name = QFileInfo(path).fileName();
     reportStorageProblem(asidePath.isEmpty()
                              ? QStringLiteral("%1 could not be read; it was left as it is.").arg(path)

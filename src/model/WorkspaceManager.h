@@ -3,6 +3,7 @@
 #include "AppExportData.h"
 #include "AppSettings.h"
 #include "ClosedItemRecord.h"
+#include "ConfinedPath.h"
 #include "SavedLayout.h"
 #include "TerminalSessionInterface.h"
 #include "WindowLayoutSnapshot.h"
@@ -239,7 +240,9 @@ public:
     bool importConfiguration(const QByteArray& data, bool restoreHistories);
     // Ends every shell, deletes every history and start-up file and every saved layout, and
     // leaves one fresh "Workspace 1". Preferences, theme and the undo stack stay.
-    void resetToCleanSlate();
+    // False when some history or start-up file could not be deleted (each is reported as a
+    // storage problem); the windows and layouts are reset all the same.
+    bool resetToCleanSlate();
     // Resume and start fresh act at once; backing up asks the window for a file first
     // (priorSessionBackupRequested) and goes on in completePriorSessionBackup().
     void resolvePriorDataPrompt(PriorDataAction action);
@@ -291,6 +294,7 @@ private:
     void applyPreset(QList<QRectF> (*frames)(qsizetype, const QSizeF&), const QSizeF& canvasSize);
     void fitWorkspaces(const std::optional<QList<WindowLayoutSnapshot>>& from, const QSizeF& canvasSize);
     static std::optional<QString> historyPathForRemoval(const TabItem& tab);
+    bool removeTabTerminal(const TabItem& tab, bool deleteHistory);
     void restoreClosedTab(const ClosedTabRecord& record);
     void restoreClosedWorkspace(const ClosedWorkspaceRecord& record);
     QSet<QUuid> allTabIds() const;
@@ -307,6 +311,9 @@ private:
     QList<Workspace> rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories);
     static int historyFileCount();
     bool writeFile(const QString& path, const QByteArray& bytes);
+    // A file of the storage folder, reached without following any link inside the folder.
+    ConfinedPath storageFile(const QString& path) const;
+    void removeLeftoverTemporaries() const;
     void setAsideUnreadable(const QString& path);
     void reportStorageProblem(const QString& message);
 

@@ -464,20 +464,15 @@ void SettingsSheetView::readImport(const QString& path)
 {
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setStatusMessage(QStringLiteral("Error reading file: ") + file.errorString());
+    // Only a regular file is read, never more than a backup can hold: a FIFO or a link to a
+    // device is refused at once instead of hanging or filling memory.
+    const SafeFile::ReadResult file = SafeFile::read(path);
+    if (file.status != SafeFile::ReadStatus::Read) {
+        setStatusMessage(QStringLiteral("Error reading file: ")
+                         + (file.status == SafeFile::ReadStatus::Missing ? QStringLiteral("it does not exist.") : file.error + '.'));
         return;
     }
-    if (file.size() > SafeFile::maximumFileSize) {
-        setStatusMessage(QStringLiteral("Error reading file: the file is too large for a backup."));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setStatusMessage(QStringLiteral("Error reading file: ") + file.errorString());
-        return;
-    }
+    const QByteArray bytes = file.bytes;
     const auto inspection = m_manager.inspectImportData(bytes);
     if (!inspection.isValid) {
         setStatusMessage(QStringLiteral("Error: Invalid Tarnwick configuration file."));
@@ -570,8 +565,11 @@ void SettingsSheetView::showCleanSlateAlert()
     connect(alert, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* button) {
         if (button != reset)
             return;
-        m_manager.resetToCleanSlate();
-        setStatusMessage(QStringLiteral("\u2713 Clean slate restored. All windows, histories, and presets reset."));
+        if (m_manager.resetToCleanSlate())
+            setStatusMessage(QStringLiteral("\u2713 Clean slate restored. All windows, histories, and presets reset."));
+        else
+            setStatusMessage(QStringLiteral("Windows and presets reset, but some histories or start-up files could not "
+                                            "be deleted: ") + m_manager.storageProblems().value(m_manager.storageProblems().size() - 1));
     });
     m_cleanSlateAlert = alert;
     alert->open();

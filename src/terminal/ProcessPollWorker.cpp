@@ -1,22 +1,34 @@
 #include "ProcessPollWorker.h"
 
+#include <QCoreApplication>
+
 ProcessPollWorker::ProcessPollWorker(ProcessInspector inspector, QObject* parent)
     : QObject(parent), m_inspector(std::move(inspector))
 {
     m_thread.setObjectName(QStringLiteral("process poll"));
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &ProcessPollWorker::stop);
 }
 
 ProcessPollWorker::~ProcessPollWorker()
 {
     // Until the thread has ended, this object is whole, so the reading may still post to it;
     // whatever it posted is dropped with the object.
+    stop();
+    delete m_threadSide;
+}
+
+void ProcessPollWorker::stop()
+{
+    m_stopped = true;
     m_thread.quit();
     m_thread.wait();
-    delete m_threadSide;
 }
 
 void ProcessPollWorker::inspect(QList<TabProcessQuery> tabs, std::function<void(TabProcessState)> done)
 {
+    if (m_stopped)
+        return;
     // The thread starts with the first reading: most objects of this kind never poll.
     if (!m_threadSide) {
         m_threadSide = new QObject();

@@ -22,13 +22,18 @@ public:
     // Waits for a reading under way; results not yet delivered are dropped.
     ~ProcessPollWorker() override;
 
-    // Starts a reading; `done` runs later on this object's thread, unless this object is gone by
-    // then. The queries' foreground groups must be filled in: descriptors are never touched here,
-    // since the caller may close them while the reading runs.
+    // Starts a reading; `done` runs later on this object's thread, unless this object is gone or
+    // the application has begun to quit by then. The queries' foreground groups must be filled
+    // in: descriptors are never touched here, since the caller may close them meanwhile.
     void inspect(QList<TabProcessQuery> tabs, std::function<void(TabProcessState)> done);
 
 private:
+    // Ends the thread for good. Run when the application begins to quit: a result posted
+    // back while the application object goes would reach a torn-down event loop.
+    void stop();
+
     ProcessInspector m_inspector;
     QThread m_thread;
     QObject* m_threadSide = nullptr; // lives on m_thread while it runs
+    bool m_stopped = false;
 };

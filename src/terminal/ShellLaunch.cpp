@@ -1,13 +1,17 @@
 #include "ShellLaunch.h"
 
+#include "AppPaths.h"
 #include "ProcessInspector.h"
+
+#include <QDir>
 
 PtyLaunch ShellLaunch::build(const QString& shellPath, const QString& workingDirectory,
                              const QString& startupFolder, const QString& historyPath,
                              const QProcessEnvironment& environment)
 {
     QProcessEnvironment childEnvironment = environment;
-    childEnvironment.insert(QStringLiteral("ZDOTDIR"), startupFolder);
+    if (!startupFolder.isEmpty())
+        childEnvironment.insert(QStringLiteral("ZDOTDIR"), startupFolder);
     childEnvironment.insert(QStringLiteral("HISTFILE"), historyPath);
     childEnvironment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
     childEnvironment.insert(QStringLiteral("COLORTERM"), QStringLiteral("truecolor"));
@@ -18,4 +22,17 @@ PtyLaunch ShellLaunch::build(const QString& shellPath, const QString& workingDir
     launch.environment = childEnvironment.toStringList();
     launch.workingDirectory = workingDirectory;
     return launch;
+}
+
+std::optional<QString> ShellLaunch::userStartupFolder(const QProcessEnvironment& environment)
+{
+    const QString key = QStringLiteral("ZDOTDIR");
+    if (!environment.contains(key))
+        return std::nullopt;
+    const QString value = environment.value(key);
+    const QString ours = AppPaths::startupDirectory();
+    const QString cleaned = QDir::cleanPath(value);
+    if (cleaned == ours || cleaned.startsWith(ours + QLatin1Char('/')))
+        return std::nullopt;
+    return value;
 }

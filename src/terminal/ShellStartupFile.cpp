@@ -54,14 +54,60 @@ QString ShellStartupFile::pluginBlock(const QString& heading, bool enabled, cons
     return lines.join(QLatin1Char('\n'));
 }
 
+// Runs the user's own file with the user's ZDOTDIR (unset when they had none, so the file comes
+// from the home folder, as zsh itself would read it), then records what ZDOTDIR became and puts
+// the tab's folder back so zsh reads the next generated file. TK_USER_ZDOTDIR* are set by the
+// generated .zshenv, which zsh reads first.
+QStringList ShellStartupFile::userFileBlock(const QString& fileName)
+{
+    const QString path = QStringLiteral("\"${ZDOTDIR:-$HOME}/") + fileName + QLatin1Char('"');
+    return {
+        QStringLiteral("# Source the user's own %1, with ZDOTDIR as the user had it").arg(fileName),
+        QStringLiteral("TK_ZDOTDIR=$ZDOTDIR"),
+        QStringLiteral("if [ \"$TK_USER_ZDOTDIR_SET\" = 1 ]; then"),
+        QStringLiteral("    export ZDOTDIR=$TK_USER_ZDOTDIR"),
+        QStringLiteral("else"),
+        QStringLiteral("    unset ZDOTDIR"),
+        QStringLiteral("fi"),
+        QStringLiteral("if [ -f %1 ]; then").arg(path),
+        QStringLiteral("    source %1").arg(path),
+        QStringLiteral("fi"),
+        QStringLiteral("if [ -n \"${ZDOTDIR+set}\" ]; then"),
+        QStringLiteral("    TK_USER_ZDOTDIR_SET=1 TK_USER_ZDOTDIR=$ZDOTDIR"),
+        QStringLiteral("else"),
+        QStringLiteral("    TK_USER_ZDOTDIR_SET=0 TK_USER_ZDOTDIR="),
+        QStringLiteral("fi"),
+        QStringLiteral("export ZDOTDIR=$TK_ZDOTDIR"),
+    };
+}
+
+QByteArray ShellStartupFile::userFileRunner(const QString& fileName, const Options& options)
+{
+    QStringList lines;
+    if (fileName == QLatin1String(".zshenv")) {
+        lines << QStringLiteral("# The ZDOTDIR the user had before Tarnwick gave the tab its own");
+        lines << QStringLiteral("TK_USER_ZDOTDIR_SET=") + (options.userStartupFolder ? QLatin1Char('1') : QLatin1Char('0'));
+        lines << QStringLiteral("TK_USER_ZDOTDIR=") + quoted(options.userStartupFolder.value_or(QString()));
+    }
+    lines << userFileBlock(fileName);
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+QList<std::pair<QString, QByteArray>> ShellStartupFile::files(const Options& options)
+{
+    QList<std::pair<QString, QByteArray>> result;
+    for (const char* name : {".zshenv", ".zprofile"})
+        result.append({QLatin1String(name), userFileRunner(QLatin1String(name), options)});
+    result.append({QStringLiteral(".zshrc"), text(options)});
+    for (const char* name : {".zlogin", ".zlogout"})
+        result.append({QLatin1String(name), userFileRunner(QLatin1String(name), options)});
+    return result;
+}
+
 QByteArray ShellStartupFile::text(const Options& options)
 {
     // zsh itself reads the system-wide /etc/zsh/zshrc before this file, so there is no line for it.
-    QStringList lines;
-    lines << QStringLiteral("# Source user's standard .zshrc for aliases, path, prompt");
-    lines << QStringLiteral("if [ -f \"$HOME/.zshrc\" ]; then");
-    lines << QStringLiteral("    source \"$HOME/.zshrc\"");
-    lines << QStringLiteral("fi");
+    QStringList lines = userFileBlock(QStringLiteral(".zshrc"));
     lines << QStringLiteral("# Enforce isolated per-tab history for Tarnwick");
     lines << QStringLiteral("export HISTFILE=") + quoted(options.historyPath);
     lines << QStringLiteral("export HISTSIZE=20000");

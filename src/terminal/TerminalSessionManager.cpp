@@ -74,16 +74,20 @@ ClickableTerminalView* TerminalSessionManager::createTerminalView(const QUuid& t
     view->setFontPointSize(m_currentFontSize);
     view->setThemeColors(m_currentTheme.palette());
 
-    TabShellFiles::prepareHistoryFile(historyPath);
+    // A history path where no regular file could be made (a link that could not be moved aside)
+    // is never handed to the shell: the tab then keeps no history.
+    const QString shellHistory = TabShellFiles::prepareHistoryFile(historyPath) ? historyPath : QString();
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     ShellStartupFile::Options startup;
-    startup.historyPath = historyPath;
+    startup.historyPath = shellHistory;
     startup.pluginRoot = ShellStartupFile::pluginRootBesideExecutable(QCoreApplication::applicationDirPath());
     startup.enableAutosuggestions = enableAutosuggestions;
     startup.enableSyntaxHighlighting = enableSyntaxHighlighting;
-    const QString startupFolder = TabShellFiles::writeStartupFile(tabId, ShellStartupFile::text(startup));
+    startup.userStartupFolder = ShellLaunch::userStartupFolder(environment);
+    const QString startupFolder = TabShellFiles::writeStartupFiles(tabId, ShellStartupFile::files(startup));
 
-    view->startProcessWhenPlaced(ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder,
-                                                    historyPath, QProcessEnvironment::systemEnvironment()));
+    view->startProcessWhenPlaced(
+        ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder, shellHistory, environment));
     return view;
 }
 
@@ -111,17 +115,18 @@ void TerminalSessionManager::updateTheme(WorkspaceTheme theme)
     }
 }
 
-void TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
-                                            const std::optional<QString>& historyPath)
+QString TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
+                                               const std::optional<QString>& historyPath)
 {
     const QPointer<ClickableTerminalView> view = m_terminalViews.take(tabId);
     m_shellPids.remove(tabId);
     TabShellFiles::removeStartupFolder(tabId);
     const bool deletesHistory = deleteHistory && historyPath && !historyPath->isEmpty();
+    QString error;
     if (deletesHistory)
-        TabShellFiles::removeHistoryFile(*historyPath);
+        TabShellFiles::removeHistoryFile(*historyPath, &error);
     if (!view)
-        return;
+        return error;
     if (Pty* pty = view->pty()) {
         // A shell writes its history as it exits, after the deletion above: delete it again
         // once the shell is gone for good.
@@ -134,6 +139,7 @@ void TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
     view->hide();
     view->setParent(nullptr);
     view->deleteLater();
+    return error;
 }
 
 void TerminalSessionManager::focusTerminal(const std::optional<QUuid>& tabId)

@@ -40,7 +40,7 @@ public:
     void setCurrentFontSize(double pointSize) override;
     void updateFontSize(double pointSize) override;
     void updateTheme(WorkspaceTheme theme) override;
-    void removeTerminal(QUuid tabId, bool deleteHistory, const std::optional<QString>& historyPath) override;
+    QString removeTerminal(QUuid tabId, bool deleteHistory, const std::optional<QString>& historyPath) override;
     void focusTerminal(const std::optional<QUuid>& tabId) override;
 
     std::optional<pid_t> getShellPid(const QUuid& tabId);

@@ -15,6 +15,8 @@ public:
     TabProcessState processState;
     // The history path handed over with each removeTerminal call, in call order.
     QList<std::optional<QString>> removedHistoryPaths;
+    // Why the history at a path cannot be deleted, for paths that cannot.
+    QHash<QString, QString> undeletableHistories;
     // The tab ids of every poll, in call order.
     QList<QList<QUuid>> polledTabIds;
     // When set, readings asked for without waiting are held here until a test answers them;
@@ -32,10 +34,11 @@ public:
     {
         calls << "focusTerminal " + (tabId ? tabId->toString(QUuid::WithoutBraces) : "none");
     }
-    void removeTerminal(QUuid tabId, bool deleteHistory, const std::optional<QString>& historyPath) override
+    QString removeTerminal(QUuid tabId, bool deleteHistory, const std::optional<QString>& historyPath) override
     {
         removedHistoryPaths.append(historyPath);
         calls << QString("removeTerminal %1 %2").arg(tabId.toString(QUuid::WithoutBraces)).arg(deleteHistory);
+        return deleteHistory && historyPath ? undeletableHistories.value(*historyPath) : QString();
     }
     void setCurrentFontSize(double pointSize) override
     {

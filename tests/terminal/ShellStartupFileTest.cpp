@@ -18,10 +18,22 @@ private slots:
         options.enableAutosuggestions = true;
         options.enableSyntaxHighlighting = false;
         const QByteArray expected =
-            "# Source user's standard .zshrc for aliases, path, prompt\n"
-            "if [ -f \"$HOME/.zshrc\" ]; then\n"
-            "    source \"$HOME/.zshrc\"\n"
+            "# Source the user's own .zshrc, with ZDOTDIR as the user had it\n"
+            "TK_ZDOTDIR=$ZDOTDIR\n"
+            "if [ \"$TK_USER_ZDOTDIR_SET\" = 1 ]; then\n"
+            "    export ZDOTDIR=$TK_USER_ZDOTDIR\n"
+            "else\n"
+            "    unset ZDOTDIR\n"
             "fi\n"
+            "if [ -f \"${ZDOTDIR:-$HOME}/.zshrc\" ]; then\n"
+            "    source \"${ZDOTDIR:-$HOME}/.zshrc\"\n"
+            "fi\n"
+            "if [ -n \"${ZDOTDIR+set}\" ]; then\n"
+            "    TK_USER_ZDOTDIR_SET=1 TK_USER_ZDOTDIR=$ZDOTDIR\n"
+            "else\n"
+            "    TK_USER_ZDOTDIR_SET=0 TK_USER_ZDOTDIR=\n"
+            "fi\n"
+            "export ZDOTDIR=$TK_ZDOTDIR\n"
             "# Enforce isolated per-tab history for Tarnwick\n"
             "export HISTFILE='/home/o'\\''neil/.tarnwick/history/A.zsh_history'\n"
             "export HISTSIZE=20000\n"
@@ -58,6 +70,29 @@ private slots:
             "    fi\n"
             "fi";
         QCOMPARE(ShellStartupFile::text(options), expected);
+    }
+
+    // Every file zsh reads from ZDOTDIR is generated and runs the user's file of the same name;
+    // only .zshenv, read first, records the ZDOTDIR the user had.
+    void userFilesRunFromEachGeneratedFile()
+    {
+        ShellStartupFile::Options options;
+        options.historyPath = "/h";
+        options.userStartupFolder = "/home/o'neil/.config/zsh";
+        const auto files = ShellStartupFile::files(options);
+        QStringList names;
+        for (const auto& [name, text] : files) {
+            names << name;
+            QVERIFY2(text.contains("source \"${ZDOTDIR:-$HOME}/" + name.toUtf8() + "\"\n"), qPrintable(name));
+            QVERIFY(text.endsWith("export ZDOTDIR=$TK_ZDOTDIR") || name == ".zshrc");
+            QCOMPARE(text.contains("TK_USER_ZDOTDIR_SET=1\nTK_USER_ZDOTDIR='/home/o'\\''neil/.config/zsh'\n"),
+                     name == ".zshenv");
+        }
+        QCOMPARE(names, QStringList({".zshenv", ".zprofile", ".zshrc", ".zlogin", ".zlogout"}));
+        QCOMPARE(files[2].second, ShellStartupFile::text(options));
+        options.userStartupFolder.reset();
+        QVERIFY(ShellStartupFile::files(options)[0].second.startsWith(
+            "# The ZDOTDIR the user had before Tarnwick gave the tab its own\nTK_USER_ZDOTDIR_SET=0\nTK_USER_ZDOTDIR=''\n"));
     }
 
     void switchesAndEmptyPluginRoot()

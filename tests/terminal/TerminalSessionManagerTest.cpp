@@ -1,12 +1,14 @@
 #include "ClickableTerminalView.h"
 #include "ShellSession.h"
 #include "TerminalContainerView.h"
+#include "TabShellFiles.h"
 #include "TerminalSessionManager.h"
 #include "TestHome.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -141,6 +143,73 @@ private slots:
         QCOMPARE(waitForFile(out()), loaded + "\n");
     }
 
+    // The user's own .zshenv, .zprofile, .zshrc, .zlogin and .zlogout each run once, in zsh's
+    // order, with ZDOTDIR as the user had it, and what they set reaches the tab.
+    void usersOwnStartupFilesRun_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("userFolder");   // relative to home; where the files after .zshenv live
+        QTest::newRow("files in the home folder") << "home" << "";
+        QTest::newRow("ZDOTDIR in the environment") << "environment" << "zconf";
+        QTest::newRow("ZDOTDIR set by ~/.zshenv") << "zshenv" << "zconf";
+    }
+    void usersOwnStartupFilesRun()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, userFolder);
+        const QString home = m_home->home();
+        const QString folder = userFolder.isEmpty() ? home : home + "/" + userFolder;
+        const QString expectedZdotdir = userFolder.isEmpty() ? QString() : folder;
+        for (const QString name : {"zshenv", "zprofile", "zshrc", "zlogin", "zlogout"}) {
+            QByteArray text = "print -r -- \"" + name.toUtf8() + " $ZDOTDIR\" >> ~/ran.txt\n"
+                              "export PATH=\"$PATH:/opt/from-" + name.toUtf8() + "\"\n"
+                              "export FROM_" + name.toUpper().toUtf8() + "=" + name.toUtf8() + "\n";
+            if (name == "zshenv" && setup == "zshenv")
+                text += "export ZDOTDIR=$HOME/zconf\n";
+            if (name == "zshrc")
+                text += "HISTFILE=~/.zsh_history\n";
+            const bool inHome = name == "zshenv" && setup != "environment";
+            m_home->write((inHome ? home : folder) + "/." + name, text);
+        }
+        if (setup == "environment")
+            qputenv("ZDOTDIR", QFile::encodeName(folder));
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab, QString(), true, true);
+        qunsetenv("ZDOTDIR");
+        type(view, "{ print -r -- $PATH; print -r -- $FROM_ZSHENV $FROM_ZPROFILE $FROM_ZSHRC $FROM_ZLOGIN; "
+                   "print -r -- ${#${(M)precmd_functions:#_zsh_autosuggest_start}} ${+functions[_zsh_highlight]}; "
+                   "print -r -- $HISTFILE; print -r -- $ZDOTDIR; echo END } > ~/out.txt");
+        const QList<QByteArray> lines = waitForFile(out()).split('\n');
+        for (const char* name : {"zshenv", "zprofile", "zshrc", "zlogin"})
+            QVERIFY2(lines.value(0).split(':').contains(QByteArray("/opt/from-") + name), lines.value(0).constData());
+        QCOMPARE(lines.value(1), QByteArray("zshenv zprofile zshrc zlogin"));
+        QCOMPARE(lines.value(2), QByteArray("1 1"));
+        QCOMPARE(lines.value(3), historyPath(tab).toUtf8());
+        QCOMPARE(lines.value(4), TabShellFiles::startupFolder(tab).toUtf8());
+        const QByteArray user = expectedZdotdir.toUtf8();
+        const QByteArray zshenvSaw = setup == "environment" ? user : QByteArray();
+        QCOMPARE(readFile(home + "/ran.txt"),
+                 "zshenv " + zshenvSaw + "\nzprofile " + user + "\nzshrc " + user + "\nzlogin " + user + "\n");
+        type(view, "exit");
+        QVERIFY(QTest::qWaitFor([&] { return readFile(home + "/ran.txt").contains("zlogout"); }, 5000));
+        QVERIFY(readFile(home + "/ran.txt").endsWith("zlogout " + user + "\n"));
+    }
+
+    // A link planted at the history path is moved aside, never handed to zsh as HISTFILE.
+    void linkedHistoryFileIsNeverWrittenThrough()
+    {
+        const QString elsewhere = m_home->home() + "/elsewhere";
+        m_home->write(elsewhere, "untouched\n");
+        const QUuid tab = QUuid::createUuid();
+        QDir().mkpath(m_home->historyFolder());
+        QVERIFY(QFile::link(elsewhere, historyPath(tab)));
+        auto* view = open(tab);
+        type(view, "echo typed-command");
+        QVERIFY(QTest::qWaitFor([&] { return readFile(historyPath(tab)).contains("echo typed-command"); }, 5000));
+        QVERIFY(!QFileInfo(historyPath(tab)).isSymLink());
+        QCOMPARE(readFile(elsewhere), QByteArray("untouched\n"));
+    }
+
     void historyIsolatedPerTab()
     {
         const QUuid first = QUuid::createUuid();
@@ -227,6 +296,35 @@ private slots:
             return state.runningTabIds.contains(tab) && state.foregroundProcessNames.value(tab) == name;
         }, 5000));
         QCOMPARE(m_sessions->activeRunningProcessesSummary(), QStringList{name});
+    }
+
+    // The reading runs off the GUI thread and comes back to it later; a reading still under way
+    // when its tab and the whole manager go reaches no one.
+    void readingWithoutWaitingComesBackLaterOnTheGuiThread()
+    {
+        const QUuid tab = QUuid::createUuid();
+        auto* view = open(tab);
+        type(view, "sleep 30");
+        QVERIFY(QTest::qWaitFor([&] { return m_sessions->pollTabStates({tab}).runningTabIds.contains(tab); }, 5000));
+
+        std::optional<TabProcessState> result;
+        QThread* answeredOn = nullptr;
+        m_sessions->requestTabStates({tab}, [&](TabProcessState state) {
+            result = state;
+            answeredOn = QThread::currentThread();
+        });
+        QVERIFY(!result);
+        QTRY_VERIFY(result);
+        QCOMPARE(answeredOn, QThread::currentThread());
+        QCOMPARE(result->foregroundProcessNames.value(tab), QString("sleep"));
+        QVERIFY(result->runningTabIds.contains(tab));
+
+        bool lateAnswer = false;
+        m_sessions->requestTabStates({tab}, [&](TabProcessState) { lateAnswer = true; });
+        m_sessions->removeTerminal(tab, false, std::nullopt);
+        m_sessions = std::make_unique<TerminalSessionManager>();
+        QTest::qWait(200);
+        QVERIFY(!lateAnswer);
     }
 
     void directoryAfterCd()
