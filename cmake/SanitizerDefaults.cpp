@@ -9,11 +9,15 @@ const char* __asan_default_options()
            "print_suppressions=0";
 }
 
-// Memory that system libraries keep for the life of the process on purpose; a leak of our own
-// code is still reported.
+// Memory kept on purpose when a program ends: a system library's buffers for the life of the
+// process, and the watch of a closed tab's shell, which lives until the shell is reaped and may
+// still be waiting when a test ends. Other leaks of our own code are still reported.
 const char* __lsan_default_suppressions()
 {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\n"
+           "leak:PtyChild::PtyChild\n"
+           "leak:Pty::start\n"
+           "leak:PtyChild::release\n";
 }
 
 const char* __ubsan_default_options()

@@ -1,6 +1,5 @@
 #include "PtyChild.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -76,9 +75,7 @@ void PtyChild::release()
         deleteLater();
         return;
     }
-    // Held by the application object from here on, so a watch whose child outlives the event
-    // loop goes with the application instead of being lost at exit.
-    setParent(QCoreApplication::instance());
+    setParent(nullptr);
     disconnect(this, &PtyChild::reaped, nullptr, nullptr);
     connect(this, &PtyChild::reaped, this, &QObject::deleteLater);
     terminate();
