@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -282,27 +283,32 @@ void Pty::readAvailable()
 {
     if (m_masterFd < 0)
         return;
-    QByteArray received;
+    // One buffer for every pass: a fresh megabyte per pass cost an allocation and page faults
+    // each time. A receiver that keeps the bytes shares them, and the next pass then gets its
+    // own copy.
+    QByteArray& received = m_readBuffer;
+    received.resize(readBudgetBytes);
+    qsizetype offset = 0;
     bool hungUp = false;
-    while (received.size() < readBudgetBytes) {
-        const qsizetype offset = received.size();
-        received.resize(offset + readChunkBytes);
-        const ssize_t n = ::read(m_masterFd, received.data() + offset, size_t(readChunkBytes));
+    while (offset < readBudgetBytes) {
+        const ssize_t n = ::read(m_masterFd, received.data() + offset, size_t(std::min(readChunkBytes, readBudgetBytes - offset)));
         if (n > 0) {
-            received.resize(offset + n);
+            offset += n;
             continue;
         }
-        received.resize(offset);
         if (n < 0 && errno == EINTR)
             continue;
         // EIO (or end of file): every slave descriptor is closed; nothing more will come.
         hungUp = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }
+    received.truncate(offset);
     if (hungUp && m_readNotifier)
         m_readNotifier->setEnabled(false);
-    if (!received.isEmpty())
-        emit outputReceived(received);
+    // Shared while the receivers run, so a pass nested inside one of them reads into a copy.
+    const QByteArray bytes = received;
+    if (!bytes.isEmpty())
+        emit outputReceived(bytes);
 }
 
 void Pty::write(QByteArrayView bytes)

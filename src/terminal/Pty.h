@@ -101,6 +101,7 @@ private:
     int m_masterFd = -1;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
+    QByteArray m_readBuffer;
     QByteArray m_pendingInput;
     qsizetype m_pendingInputOffset = 0;
     // Whole answers in order; the first may be partly written (m_replyOffset bytes of it).

@@ -48,8 +48,6 @@ void TerminalFont::rebuild()
     else
         base.setPointSizeF(m_pointSize);
     base.setKerning(false);
-    // Ligatures and contextual forms would merge cells; the grid needs one glyph per cell.
-    base.setStyleStrategy(QFont::PreferNoShaping);
 
     const QFontMetricsF metrics(base);
     m_cellWidth = std::max(1, int(std::lround(metrics.horizontalAdvance(QLatin1Char('M')))));
@@ -61,8 +59,6 @@ void TerminalFont::rebuild()
         QFont variant = base;
         variant.setBold(i & 1);
         variant.setItalic(i & 2);
-        const double advance = QFontMetricsF(variant).horizontalAdvance(QLatin1Char('M'));
-        variant.setLetterSpacing(QFont::AbsoluteSpacing, m_cellWidth - advance);
         m_variants[i] = variant;
     }
     ++m_revision;

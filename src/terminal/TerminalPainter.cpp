@@ -1,9 +1,12 @@
 #include "TerminalPainter.h"
 
+#include "BoxDrawingPainter.h"
 #include "Terminal.h"
 #include "TerminalColors.h"
 #include "TerminalFont.h"
+#include "UnderlinePainter.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,43 +15,51 @@ using namespace tarnwick::vt;
 
 namespace {
 
-QString cellString(const LineView& line, int column)
+// Resolves the colours of cells, reusing the last answer while neighbours share their look:
+// most rows are long runs of one style.
+class ColorMemo
 {
-    const Cell cell = line.cell(column);
-    QString text;
-    if (cell.codepoint == 0 || cell.has(CellFlag::WideSpacer))
-        return text;
-    const char32_t codepoint = cell.codepoint;
-    text = QString::fromUcs4(&codepoint, 1);
-    if (cell.has(CellFlag::Combining)) {
-        const std::u32string_view marks = line.combining(column);
-        text += QString::fromUcs4(marks.data(), qsizetype(marks.size()));
+public:
+    ColorMemo(const TerminalColors& colors, bool reverseVideo) : m_colors(colors), m_reverseVideo(reverseVideo) {}
+
+    const TerminalColors::CellPair& operator()(const Cell& cell)
+    {
+        const std::uint16_t flags = cell.flags & relevantFlags;
+        if (!m_valid || cell.fg != m_fg || cell.bg != m_bg || flags != m_flags) {
+            m_pair = m_colors.resolve(cell, m_reverseVideo);
+            m_fg = cell.fg;
+            m_bg = cell.bg;
+            m_flags = flags;
+            m_valid = true;
+        }
+        return m_pair;
     }
-    return text;
-}
 
-bool isRunCharacter(const Cell& cell)
-{
-    // Printable ASCII in the primary font keeps exactly one cell per glyph.
-    return cell.codepoint >= 0x20 && cell.codepoint < 0x7f && !cell.has(CellFlag::Combining);
-}
-
-struct TextStyle
-{
-    QColor color;
-    std::uint16_t attrs = 0;
-    bool operator==(const TextStyle&) const = default;
+private:
+    static constexpr std::uint16_t relevantFlags = Attr::Inverse | Attr::Faint | Attr::Invisible;
+    const TerminalColors& m_colors;
+    bool m_reverseVideo;
+    bool m_valid = false;
+    Color m_fg;
+    Color m_bg;
+    std::uint16_t m_flags = 0;
+    TerminalColors::CellPair m_pair;
 };
+
+int faceOf(const Cell& cell)
+{
+    return (cell.has(Attr::Bold) ? 1 : 0) | (cell.has(Attr::Italic) ? 2 : 0);
+}
 
 } // namespace
 
 TerminalPainter::TerminalPainter(const TerminalFont& font, const TerminalColors& colors)
-    : m_font(font), m_colors(colors)
+    : m_font(font), m_colors(colors), m_glyphs(font)
 {
 }
 
 void TerminalPainter::paint(QPainter& painter, const Terminal& terminal, const QRect& dirty,
-                            const TerminalPaintState& state) const
+                            const TerminalPaintState& state)
 {
     const bool reverseVideo = terminal.modes().reverseVideo;
     painter.fillRect(dirty, reverseVideo ? m_colors.foreground() : m_colors.background());
@@ -57,11 +68,13 @@ void TerminalPainter::paint(QPainter& painter, const Terminal& terminal, const Q
     const int lastRow = std::min(terminal.rows() - 1, dirty.bottom() / cellHeight);
     for (int row = firstRow; row <= lastRow; ++row) {
         const int lineIndex = row - state.scrollOffset;
-        const LineView line = terminal.line(lineIndex);
-        const int top = row * cellHeight;
-        paintBackgrounds(painter, line, lineIndex, top, reverseVideo, state);
-        paintText(painter, line, top, reverseVideo);
+        paintBackgrounds(painter, terminal.line(lineIndex), lineIndex, row * cellHeight, reverseVideo, state);
     }
+    // All text after all backgrounds: a glyph that reaches into the next row is not painted over.
+    for (int row = firstRow; row <= lastRow; ++row)
+        gatherText(painter, terminal.line(row - state.scrollOffset), row * cellHeight, reverseVideo);
+    drawBatches(painter);
+    drawDecorations(painter);
     paintCursor(painter, terminal, state);
 }
 
@@ -69,17 +82,21 @@ void TerminalPainter::paintBackgrounds(QPainter& painter, const LineView& line, 
                                        bool reverseVideo, const TerminalPaintState& state) const
 {
     const int cellWidth = m_font.cellWidth();
-    const QColor base = reverseVideo ? m_colors.foreground() : m_colors.background();
+    const QRgb base = (reverseVideo ? m_colors.foreground() : m_colors.background()).rgba();
+    const QRgb selection = m_colors.selection().rgba();
+    ColorMemo colors(m_colors, reverseVideo);
     int runStart = 0;
-    QColor runColor = base;
+    QRgb runColor = base;
     const auto flush = [&](int end) {
         if (runColor != base && end > runStart)
-            painter.fillRect(runStart * cellWidth, top, (end - runStart) * cellWidth, m_font.cellHeight(), runColor);
+            painter.fillRect(runStart * cellWidth, top, (end - runStart) * cellWidth, m_font.cellHeight(),
+                             QColor::fromRgba(runColor));
     };
     for (int x = 0; x < line.columns(); ++x) {
-        QColor color = m_colors.resolve(line.cell(x), reverseVideo).background;
+        const Cell cell = line.cell(x);
+        QRgb color = cell.bg.isDefault() && !cell.has(Attr::Inverse) ? base : colors(cell).background.rgba();
         if (state.selection && state.selection->contains({lineIndex, x}))
-            color = m_colors.selection();
+            color = selection;
         if (color != runColor) {
             flush(x);
             runStart = x;
@@ -89,77 +106,140 @@ void TerminalPainter::paintBackgrounds(QPainter& painter, const LineView& line, 
     flush(line.columns());
 }
 
-void TerminalPainter::paintText(QPainter& painter, const LineView& line, int top, bool reverseVideo) const
+void TerminalPainter::gatherText(QPainter& painter, const LineView& line, int top, bool reverseVideo)
 {
-    const int cellWidth = m_font.cellWidth();
-    const int baseline = top + m_font.ascent();
-    QString run;
-    int runStart = 0;
-    TextStyle runStyle;
-    const auto decorate = [&](int from, int to, const TextStyle& style) {
-        const int left = from * cellWidth;
-        const int width = (to - from) * cellWidth;
-        const int thickness = m_font.lineWidth();
-        if (style.attrs & Attr::Underline)
-            painter.fillRect(left, baseline + thickness + 1, width, thickness, style.color);
-        if (style.attrs & Attr::Strike)
-            painter.fillRect(left, top + m_font.cellHeight() / 2, width, thickness, style.color);
-    };
-    const auto flush = [&](int end) {
-        if (run.isEmpty())
-            return;
-        painter.setFont(m_font.font(runStyle.attrs & Attr::Bold, runStyle.attrs & Attr::Italic));
-        painter.setPen(runStyle.color);
-        painter.drawText(QPointF(runStart * cellWidth, baseline), run);
-        decorate(runStart, end, runStyle);
-        run.clear();
-    };
-
+    ColorMemo colors(m_colors, reverseVideo);
     for (int x = 0; x < line.columns(); ++x) {
         const Cell cell = line.cell(x);
-        const TextStyle style{m_colors.resolve(cell, reverseVideo).foreground, cell.attrs()};
-        if (isRunCharacter(cell)) {
-            if (run.isEmpty() || !(style == runStyle)) {
-                flush(x);
-                runStart = x;
-                runStyle = style;
-            }
-            run += QChar(char16_t(cell.codepoint));
+        if (cell.has(CellFlag::WideSpacer))
             continue;
-        }
-        flush(x);
-        if (cell.codepoint == 0 || cell.has(CellFlag::WideSpacer)) {
-            if (cell.attrs() & (Attr::Underline | Attr::Strike))
-                decorate(x, x + 1, style);
+        const bool decorated = cell.attrs() & (Attr::Underline | Attr::Strike);
+        const bool blank = cell.codepoint <= U' ' && (!cell.has(CellFlag::Extras) || line.combining(x).empty());
+        if (blank && !decorated)
             continue;
-        }
-        painter.setFont(m_font.font(style.attrs & Attr::Bold, style.attrs & Attr::Italic));
-        drawCellText(painter, line, x, top, style.color);
-        decorate(x, x + (cell.has(CellFlag::Wide) ? 2 : 1), style);
+        const TerminalColors::CellPair& pair = colors(cell);
+        const QRgb color = pair.foreground.rgba();
+        if (cell.has(Attr::Invisible))
+            continue;
+        const int span = cell.has(CellFlag::Wide) ? 2 : 1;
+        if (decorated)
+            addDecorations(line, x, span, top, color);
+        if (!blank)
+            addCell(painter, line, x, top, color);
     }
-    flush(line.columns());
 }
 
-void TerminalPainter::drawCellText(QPainter& painter, const LineView& line, int column, int top,
-                                   const QColor& color) const
+void TerminalPainter::addCell(QPainter& painter, const LineView& line, int column, int top, QRgb color)
 {
-    const QString text = cellString(line, column);
-    if (text.isEmpty() || text == QLatin1String(" "))
+    const Cell cell = line.cell(column);
+    const int span = cell.has(CellFlag::Wide) ? 2 : 1;
+    const int cellWidth = m_font.cellWidth();
+    const std::u32string_view marks = cell.has(CellFlag::Extras) ? line.combining(column) : std::u32string_view();
+    if (BoxDrawingPainter::covers(cell.codepoint) && marks.empty()) {
+        BoxDrawingPainter::draw(painter, cell.codepoint,
+                                QRect(column * cellWidth, top, span * cellWidth, m_font.cellHeight()),
+                                QColor::fromRgba(color), m_font.lineWidth());
         return;
-    const int span = line.cell(column).has(CellFlag::Wide) ? 2 : 1;
-    const QRect cellRect(column * m_font.cellWidth(), top, span * m_font.cellWidth(), m_font.cellHeight());
-    painter.setPen(color);
-    // Centred in its cells on the common baseline: a fallback glyph of another width stays
-    // inside its own cells instead of shifting the rest of the row.
-    const double advance = painter.fontMetrics().horizontalAdvance(text);
-    const double left = cellRect.left() + (cellRect.width() - advance) / 2;
-    painter.save();
-    painter.setClipRect(cellRect.adjusted(-1, 0, 1, 0), Qt::IntersectClip);
-    painter.drawText(QPointF(std::max(double(cellRect.left()) - 1, left), top + m_font.ascent()), text);
-    painter.restore();
+    }
+    const ShapedCluster& glyphs = m_glyphs.cluster(cell.codepoint, marks, faceOf(cell), span);
+    const float left = float(column * cellWidth);
+    const float baseline = float(top + m_font.ascent());
+    for (const PlacedGlyph& glyph : glyphs) {
+        GlyphBatch& batch = batchFor(glyph.font, color);
+        batch.glyphs.push_back(glyph.index);
+        batch.positions.emplace_back(left + glyph.x, baseline + glyph.y);
+    }
 }
 
-void TerminalPainter::paintCursor(QPainter& painter, const Terminal& terminal, const TerminalPaintState& state) const
+void TerminalPainter::addDecorations(const LineView& line, int column, int span, int top, QRgb color)
+{
+    const Cell cell = line.cell(column);
+    const QRect cells(column * m_font.cellWidth(), top, span * m_font.cellWidth(), m_font.cellHeight());
+    if (cell.has(Attr::Underline)) {
+        const Underline underline = line.underline(column);
+        QRgb underlineColor = color;
+        if (underline.color.kind() == Color::Kind::Indexed)
+            underlineColor = m_colors.indexed(underline.color.index()).rgba();
+        else if (underline.color.kind() == Color::Kind::Rgb)
+            underlineColor = qRgb(underline.color.red(), underline.color.green(), underline.color.blue());
+        const UnderlineStyle style = underline.style == UnderlineStyle::None ? UnderlineStyle::Single : underline.style;
+        addDecoration({cells, style, underlineColor});
+    }
+    if (cell.has(Attr::Strike))
+        addDecoration({cells, UnderlineStyle::None, color});
+}
+
+void TerminalPainter::addDecoration(const Decoration& decoration)
+{
+    // Neighbouring cells with the same line extend one run, so patterns are drawn in one go.
+    // Looking back two entries covers an underline and a strike-through running side by side.
+    const std::size_t lookBack = std::min<std::size_t>(2, m_decorations.size());
+    for (auto it = m_decorations.rbegin(); it != m_decorations.rbegin() + std::ptrdiff_t(lookBack); ++it) {
+        if (it->underline == decoration.underline && it->color == decoration.color
+            && it->cells.right() + 1 == decoration.cells.left()) {
+            it->cells.setRight(decoration.cells.right());
+            return;
+        }
+    }
+    m_decorations.push_back(decoration);
+}
+
+TerminalPainter::GlyphBatch& TerminalPainter::batchFor(quint16 font, QRgb color)
+{
+    // Rows mostly repeat the last font and colour; the map is for the rest.
+    if (m_batchesInUse > 0) {
+        GlyphBatch& last = m_batches[m_lastBatch];
+        if (last.font == font && last.color == color)
+            return last;
+    }
+    const quint64 key = (quint64(font) << 32) | color;
+    std::size_t index;
+    if (const auto found = m_batchIndex.constFind(key); found != m_batchIndex.cend()) {
+        index = *found;
+    } else {
+        index = m_batchesInUse++;
+        if (index == m_batches.size())
+            m_batches.emplace_back();
+        m_batches[index].font = font;
+        m_batches[index].color = color;
+        m_batchIndex.insert(key, index);
+    }
+    m_lastBatch = index;
+    return m_batches[index];
+}
+
+void TerminalPainter::drawBatches(QPainter& painter)
+{
+    QGlyphRun run;
+    for (std::size_t i = 0; i < m_batchesInUse; ++i) {
+        GlyphBatch& batch = m_batches[i];
+        if (!batch.glyphs.empty()) {
+            run.setRawFont(m_glyphs.font(batch.font));
+            run.setRawData(batch.glyphs.data(), batch.positions.data(), int(batch.glyphs.size()));
+            painter.setPen(QColor::fromRgba(batch.color));
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        batch.glyphs.clear();
+        batch.positions.clear();
+    }
+    m_batchesInUse = 0;
+    m_batchIndex.clear();
+}
+
+void TerminalPainter::drawDecorations(QPainter& painter)
+{
+    for (const Decoration& decoration : m_decorations) {
+        const QColor color = QColor::fromRgba(decoration.color);
+        if (decoration.underline == UnderlineStyle::None)
+            painter.fillRect(decoration.cells.left(), decoration.cells.top() + m_font.cellHeight() / 2,
+                             decoration.cells.width(), m_font.lineWidth(), color);
+        else
+            UnderlinePainter::draw(painter, decoration.underline, decoration.cells, m_font.ascent(), m_font.lineWidth(), color);
+    }
+    m_decorations.clear();
+}
+
+void TerminalPainter::paintCursor(QPainter& painter, const Terminal& terminal, const TerminalPaintState& state)
 {
     if (!terminal.modes().cursorVisible)
         return;
@@ -168,7 +248,8 @@ void TerminalPainter::paintCursor(QPainter& painter, const Terminal& terminal, c
     if (row < 0 || row >= terminal.rows())
         return;
     const LineView line = terminal.line(cursor.y);
-    const bool wide = line.cell(cursor.x).has(CellFlag::Wide);
+    const Cell under = line.cell(cursor.x);
+    const bool wide = under.has(CellFlag::Wide);
     const int cellWidth = m_font.cellWidth();
     const QRect cell(cursor.x * cellWidth, row * m_font.cellHeight(), (wide ? 2 : 1) * cellWidth, m_font.cellHeight());
     const int thickness = std::max(2, m_font.lineWidth());
@@ -179,18 +260,13 @@ void TerminalPainter::paintCursor(QPainter& painter, const Terminal& terminal, c
         return;
     }
     switch (terminal.modes().cursorShape) {
-    case CursorShape::Block: {
+    case CursorShape::Block:
         painter.fillRect(cell, m_colors.cursor());
-        const Cell under = line.cell(cursor.x);
-        painter.setFont(m_font.font(under.has(Attr::Bold), under.has(Attr::Italic)));
-        if (isRunCharacter(under)) {
-            painter.setPen(m_colors.cursorText());
-            painter.drawText(QPointF(cell.left(), cell.top() + m_font.ascent()), QString(QChar(char16_t(under.codepoint))));
-        } else {
-            drawCellText(painter, line, cursor.x, cell.top(), m_colors.cursorText());
+        if (under.codepoint > U' ' || !line.combining(cursor.x).empty()) {
+            addCell(painter, line, cursor.x, cell.top(), m_colors.cursorText().rgba());
+            drawBatches(painter);
         }
         break;
-    }
     case CursorShape::Underline:
         painter.fillRect(cell.left(), cell.bottom() - thickness + 1, cell.width(), thickness, m_colors.cursor());
         break;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "GlyphCache.h"
 #include "LineView.h"
 #include "Selection.h"
 
 #include <QColor>
+#include <QHash>
+#include <QPointF>
 #include <QRect>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 class TerminalColors;
@@ -24,26 +28,53 @@ struct TerminalPaintState
     bool focused = false;
 };
 
-// Paints rows of a terminal into the rectangle that needs it: background runs first, then text
-// in runs of one style (one call per run, ASCII only; other characters cell by cell so fallback
-// fonts cannot push the grid), then underline and strike-through, then the cursor.
+// Paints rows of a terminal into the rectangle that needs it: backgrounds in runs of one colour,
+// then the text as glyph runs (one draw call per font and colour for the whole area, glyphs
+// placed on the cell grid by the glyph cache), box-drawing characters as geometry, then
+// underlines in their styles and colours and strike-through, then the cursor.
 class TerminalPainter
 {
 public:
     TerminalPainter(const TerminalFont& font, const TerminalColors& colors);
 
     void paint(QPainter& painter, const tarnwick::vt::Terminal& terminal, const QRect& dirty,
-               const TerminalPaintState& state) const;
+               const TerminalPaintState& state);
 
 private:
+    // Glyphs of one font in one colour, gathered across the painted rows.
+    struct GlyphBatch
+    {
+        quint16 font = 0;
+        QRgb color = 0;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+    };
+    // An underline or strike-through across a run of cells on one row.
+    struct Decoration
+    {
+        QRect cells;
+        tarnwick::vt::UnderlineStyle underline = tarnwick::vt::UnderlineStyle::None; // None: strike-through
+        QRgb color = 0;
+    };
+
     void paintBackgrounds(QPainter& painter, const tarnwick::vt::LineView& line, int lineIndex, int top,
                           bool reverseVideo, const TerminalPaintState& state) const;
-    void paintText(QPainter& painter, const tarnwick::vt::LineView& line, int top, bool reverseVideo) const;
-    void paintCursor(QPainter& painter, const tarnwick::vt::Terminal& terminal,
-                     const TerminalPaintState& state) const;
-    void drawCellText(QPainter& painter, const tarnwick::vt::LineView& line, int column, int top,
-                      const QColor& color) const;
+    void gatherText(QPainter& painter, const tarnwick::vt::LineView& line, int top, bool reverseVideo);
+    void addCell(QPainter& painter, const tarnwick::vt::LineView& line, int column, int top, QRgb color);
+    void addDecorations(const tarnwick::vt::LineView& line, int column, int span, int top, QRgb color);
+    void addDecoration(const Decoration& decoration);
+    GlyphBatch& batchFor(quint16 font, QRgb color);
+    void drawBatches(QPainter& painter);
+    void drawDecorations(QPainter& painter);
+    void paintCursor(QPainter& painter, const tarnwick::vt::Terminal& terminal, const TerminalPaintState& state);
 
     const TerminalFont& m_font;
     const TerminalColors& m_colors;
+    GlyphCache m_glyphs;
+    // Kept between paints so their storage is reused.
+    std::vector<GlyphBatch> m_batches;
+    std::size_t m_batchesInUse = 0;
+    std::size_t m_lastBatch = 0;
+    QHash<quint64, std::size_t> m_batchIndex;
+    std::vector<Decoration> m_decorations;
 };
