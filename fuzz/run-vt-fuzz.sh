@@ -8,8 +8,10 @@ seconds=${1:-60}
 out=${2:-$root/build-fuzz}
 shift $(( $# > 2 ? 2 : $# ))
 mkdir -p "$out" "$out/corpus-new"
+# The core reports the project's version (XTVERSION), which CMake passes in a normal build.
+version=$(sed -n 's/^project(Tarnwick VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src/vt" $(pkg-config --cflags libutf8proc) \
+  -I"$root/src/vt" $(pkg-config --cflags libutf8proc) -DTARNWICK_VERSION="\"$version\"" \
   "$root"/src/vt/*.cpp "$root/fuzz/vt_fuzz.cpp" $(pkg-config --libs libutf8proc) -o "$out/vt_fuzz"
 "$out/vt_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=65536 -print_final_stats=1 \
   "$@" "$out/corpus-new" "$root/fuzz/corpus/vt"

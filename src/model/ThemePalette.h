@@ -2,6 +2,8 @@
 
 #include "ThemeColor.h"
 
+#include <array>
+
 // The colours and measures of one theme: chrome colours for the canvas, windows, tabs, dock and
 // font overlay, two measures in points, and the four colours every terminal gets.
 struct ThemePalette
@@ -39,6 +41,10 @@ struct ThemePalette
     ThemeColor terminalFgNSColor;
     ThemeColor terminalCaretNSColor;
     ThemeColor terminalCaretTextNSColor;
+    // The terminal's 16 ANSI colours (SGR 30-37, 90-97 and their backgrounds): the 8 normal ones
+    // dark enough to carry white text (colours 7 and 15) at 4.5:1 or better, the 8 bright ones
+    // light enough to read on terminalBgNSColor.
+    std::array<ThemeColor, 16> terminalAnsiColors{};
 
     bool operator==(const ThemePalette&) const = default;
 };

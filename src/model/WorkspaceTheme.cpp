@@ -16,6 +16,23 @@ constexpr C slate = C::rgb(0.129, 0.149, 0.176);
 constexpr C midnight = C::rgb(0.051, 0.067, 0.09);
 constexpr C headerSlate = C::rgb(0.086, 0.106, 0.133);
 
+// The 16 terminal colours of each theme, as data: black, red, green, yellow, blue, magenta, cyan,
+// white, then the bright eight. Normal colours sit at a luminance of about 0.11, so both whites
+// read on them at 4.9:1 or better; the bright ones at about 0.5, at 5:1 or better on the theme's
+// background (tests/terminal/TerminalColorsTest checks both).
+constexpr std::array<C, 16> cyberCanvasAnsi = {
+    C::hex(0x181c22), C::hex(0xb62431), C::hex(0x0b6d3c), C::hex(0x7c5906),
+    C::hex(0x235eb0), C::hex(0x9831a2), C::hex(0x006979), C::hex(0xe0e4e9),
+    C::hex(0x808894), C::hex(0xff666b), C::hex(0x4ad38e), C::hex(0xcdbd52),
+    C::hex(0x73beff), C::hex(0xff7fea), C::hex(0x60cbd4), C::hex(0xffffff),
+};
+constexpr std::array<C, 16> classicMatrixAnsi = {
+    C::hex(0x141414), C::hex(0xbb1c1c), C::hex(0x0b6f0b), C::hex(0x745c00),
+    C::hex(0x2151de), C::hex(0x9f289f), C::hex(0x006a6a), C::hex(0xe2e2e2),
+    C::hex(0x848484), C::hex(0xff7373), C::hex(0x55d455), C::hex(0xc9be50),
+    C::hex(0x7faaff), C::hex(0xff8cff), C::hex(0x5ccccc), C::hex(0xffffff),
+};
+
 ThemePalette cyberCanvasPalette()
 {
     ThemePalette p;
@@ -51,6 +68,7 @@ ThemePalette cyberCanvasPalette()
     p.terminalFgNSColor = C::rgb(0.902, 0.929, 0.953);
     p.terminalCaretNSColor = emerald;
     p.terminalCaretTextNSColor = midnight;
+    p.terminalAnsiColors = cyberCanvasAnsi;
     return p;
 }
 
@@ -89,6 +107,7 @@ ThemePalette classicMatrixPalette()
     p.terminalFgNSColor = C::grey(0.92);
     p.terminalCaretNSColor = N::systemGreen;
     p.terminalCaretTextNSColor = N::black;
+    p.terminalAnsiColors = classicMatrixAnsi;
     return p;
 }
 

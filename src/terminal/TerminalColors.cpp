@@ -15,12 +15,6 @@ QColor toColor(const ThemeColor& color)
     return QColor::fromRgbF(float(color.red), float(color.green), float(color.blue), float(color.alpha));
 }
 
-// The sixteen ANSI colours, tuned to read well on the themes' near-black backgrounds.
-constexpr std::array<QRgb, 16> ansiColors = {
-    0x1c1f24, 0xff5c57, 0x5af78e, 0xf3f99d, 0x57c7ff, 0xff6ac1, 0x9aedfe, 0xc7ccd1,
-    0x686868, 0xff6e67, 0x69ff94, 0xfcfcad, 0x6ab0f3, 0xff77d4, 0xa4f5ff, 0xf1f1f0,
-};
-
 QColor mix(const QColor& a, const QColor& b, float weightOfB)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * weightOfB,
@@ -32,9 +26,7 @@ QColor mix(const QColor& a, const QColor& b, float weightOfB)
 
 TerminalColors::TerminalColors()
 {
-    for (int i = 0; i < 16; ++i)
-        m_palette[i] = QColor(ansiColors[i]);
-    // xterm's 6x6x6 cube and 24-step grey ramp.
+    // The first 16 come with the theme; then xterm's 6x6x6 cube and 24-step grey ramp.
     static constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
     for (int i = 0; i < 216; ++i)
         m_palette[16 + i] = QColor(levels[i / 36], levels[(i / 6) % 6], levels[i % 6]);
@@ -52,8 +44,23 @@ void TerminalColors::setThemeColors(const ThemePalette& palette)
     m_foreground = toColor(palette.terminalFgNSColor);
     m_cursor = toColor(palette.terminalCaretNSColor);
     m_cursorText = toColor(palette.terminalCaretTextNSColor);
+    for (std::size_t i = 0; i < palette.terminalAnsiColors.size(); ++i)
+        m_palette[i] = toColor(palette.terminalAnsiColors[i]);
     // A solid tint between background and cursor colour keeps selected text legible in both themes.
     m_selection = mix(m_background, m_cursor, 0.35f);
+}
+
+tarnwick::vt::ColorPalette TerminalColors::corePalette() const
+{
+    auto rgb = [](const QColor& color) {
+        return tarnwick::vt::Rgb{std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue())};
+    };
+    tarnwick::vt::ColorPalette palette;
+    palette.foreground = rgb(m_foreground);
+    palette.background = rgb(m_background);
+    for (std::size_t i = 0; i < m_palette.size(); ++i)
+        palette.indexed[i] = rgb(m_palette[i]);
+    return palette;
 }
 
 QColor TerminalColors::resolve(Color color, const QColor& fallback) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cell.h"
+#include "ColorPalette.h"
 #include "ThemePalette.h"
 
 #include <QColor>
@@ -23,6 +24,8 @@ public:
     QColor cursorText() const { return m_cursorText; }
     QColor selection() const { return m_selection; }
     QColor indexed(int index) const { return m_palette[std::size_t(index) & 0xff]; }
+    // The same colours for the emulator core, which answers programs' colour queries with them.
+    tarnwick::vt::ColorPalette corePalette() const;
 
     struct CellPair
     {

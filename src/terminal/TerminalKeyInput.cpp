@@ -44,6 +44,7 @@ std::optional<Key> specialKey(int qtKey)
     case Qt::Key_Right: return Key::Right;
     case Qt::Key_Home: return Key::Home;
     case Qt::Key_End: return Key::End;
+    case Qt::Key_Clear: return Key::Begin; // keypad 5 with NumLock off (X's KP_Begin)
     case Qt::Key_Insert: return Key::Insert;
     case Qt::Key_Delete: return Key::Delete;
     case Qt::Key_PageUp: return Key::PageUp;

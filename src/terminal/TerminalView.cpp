@@ -66,6 +66,7 @@ TerminalView::TerminalView(QWidget* parent)
     setCursor(Qt::IBeamCursor);
     setAutoFillBackground(false);
 
+    m_terminal->setPalette(m_colors.corePalette());
     m_repaintTimer.setSingleShot(true);
     connect(&m_repaintTimer, &QTimer::timeout, this, &TerminalView::flushRepaint);
     connect(m_pty, &Pty::outputReceived, this, &TerminalView::receiveOutput);
@@ -129,6 +130,7 @@ QSize TerminalView::sizeForGrid(int columns, int rows) const
 void TerminalView::setThemeColors(const ThemePalette& palette)
 {
     m_colors.setThemeColors(palette);
+    m_terminal->setPalette(m_colors.corePalette());
     update();
 }
 
@@ -183,10 +185,14 @@ void TerminalView::collectDamage()
         if (m_selectionAnchor) {
             m_selectionAnchor->line -= delta;
             m_selectionExtent.line -= delta;
-            if (m_selectionExtent.line < -m_terminal->scrollbackLines())
+            if (std::min(m_selectionAnchor->line, m_selectionExtent.line) < -m_terminal->scrollbackLines())
                 clearSelection();
         }
     }
+    // Output over the selected cells ends the selection (as xterm): it would copy other text.
+    if (m_selectionAnchor &&
+        Selection::isOverwritten(*m_terminal, Selection::range(*m_terminal, *m_selectionAnchor, m_selectionExtent, m_selectionMode)))
+        clearSelection();
     if (everything) {
         m_pendingRegion = rect();
     } else {
@@ -487,6 +493,7 @@ void TerminalView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TerminalView::startSelection(const QPointF& position, SelectionMode mode)
 {
+    collectDamage(); // output that came before the click must not end the new selection
     m_selectionMode = mode;
     m_selectionAnchor = cellAt(position);
     m_selectionExtent = *m_selectionAnchor;
@@ -539,15 +546,16 @@ void TerminalView::clearSelection()
     update();
 }
 
-QString TerminalView::selectedText() const
+QString TerminalView::selectedText()
 {
+    collectDamage(); // output not painted yet may have overwritten the selection
     if (!m_selectionAnchor)
         return {};
     const SelectionRange range = Selection::range(*m_terminal, *m_selectionAnchor, m_selectionExtent, m_selectionMode);
     return QString::fromStdString(Selection::text(*m_terminal, range));
 }
 
-void TerminalView::copySelection(QClipboard::Mode mode) const
+void TerminalView::copySelection(QClipboard::Mode mode)
 {
     const QString text = selectedText();
     QClipboard* clipboard = QGuiApplication::clipboard();

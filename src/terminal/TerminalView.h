@@ -58,7 +58,8 @@ public:
 
     const tarnwick::vt::Terminal& terminal() const { return *m_terminal; }
     int scrollOffset() const { return m_scrollOffset; }
-    QString selectedText() const;
+    // Empty when nothing is selected or output has overwritten the selection.
+    QString selectedText();
     // Sends text as a paste (bracketed when the program asked for it).
     void paste(const QString& text);
 
@@ -93,7 +94,7 @@ private:
     void startSelection(const QPointF& position, tarnwick::vt::SelectionMode mode);
     void extendSelection(const QPointF& position);
     void clearSelection();
-    void copySelection(QClipboard::Mode mode) const;
+    void copySelection(QClipboard::Mode mode);
 
     std::unique_ptr<TerminalReplyChannel> m_replies;
     std::unique_ptr<tarnwick::vt::Terminal> m_terminal;

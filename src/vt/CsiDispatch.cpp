@@ -12,6 +12,9 @@ namespace {
 // Primary DA: a VT220 with ANSI colour. Secondary DA: VT220, firmware 10, no options.
 constexpr std::string_view PrimaryAttributes = "\x1b[?62;22c";
 constexpr std::string_view SecondaryAttributes = "\x1b[>1;10;0c";
+// Tertiary DA: the unit id, zeros as xterm sends. XTVERSION: our name and version.
+constexpr std::string_view TertiaryAttributes = "\x1bP!|00000000\x1b\\";
+constexpr std::string_view VersionReport = "\x1bP>|Tarnwick(" TARNWICK_VERSION ")\x1b\\";
 
 std::string cursorReport(const Screen& screen, bool decPrivate)
 {
@@ -141,6 +144,10 @@ void dispatchCsi(Screen& screen, const Sequence& sequence, std::string& replies)
         else if (sequence.leader == '?') dispatchPrivate(screen, sequence, replies);
         else if (sequence.leader == '>' && sequence.final == 'c' && sequence.params.get(0, 0) == 0)
             replies += SecondaryAttributes;
+        else if (sequence.leader == '=' && sequence.final == 'c' && sequence.params.get(0, 0) == 0)
+            replies += TertiaryAttributes;
+        else if (sequence.leader == '>' && sequence.final == 'q' && sequence.params.get(0, 0) == 0)
+            replies += VersionReport;
         return;
     }
     if (intermediate == ' ' && sequence.final == 'q' && sequence.leader == 0) {

@@ -63,6 +63,7 @@ std::string KeyEncoder::encodeKey(Key key, unsigned modifiers, const Modes& mode
     case Key::Left: return letterKey('D', modifiers, app);
     case Key::Home: return letterKey('H', modifiers, app);
     case Key::End: return letterKey('F', modifiers, app);
+    case Key::Begin: return letterKey('E', modifiers, app);
     case Key::Insert: return tildeKey(2, modifiers);
     case Key::Delete: return tildeKey(3, modifiers);
     case Key::PageUp: return tildeKey(5, modifiers);

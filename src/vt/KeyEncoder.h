@@ -10,6 +10,7 @@ namespace tarnwick::vt {
 // Keys that are not plain text. Keypad keys are told apart so application keypad mode can apply.
 enum class Key {
     Up, Down, Left, Right, Home, End, Insert, Delete, PageUp, PageDown,
+    Begin, // keypad 5 with NumLock off
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Enter, Tab, Backspace, Escape,
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,

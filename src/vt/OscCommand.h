@@ -7,8 +7,8 @@ namespace tarnwick::vt {
 
 // An operating system command the emulator acts on, parsed from the OSC payload ("Ps;Pt").
 // Titles are cleaned (controls dropped, bad UTF-8 replaced, length capped) so the owner can show
-// them as they are. Everything else (colour queries, clipboard writes, hyperlinks) is Ignored:
-// no program may read colours back through us or write the user's clipboard.
+// them as they are. Everything else (clipboard writes, hyperlinks, colour changes) is Ignored: no
+// program may write the user's clipboard. Colour queries are answered apart (ColorQuery.h).
 struct OscCommand {
     enum class Kind { Ignored, Title, IconName, TitleAndIconName, WorkingDirectory };
 

@@ -97,7 +97,9 @@ const unsigned char* Parser::feedGround(const unsigned char* p, const unsigned c
 }
 
 // Decodes text up to the next C0 control. Malformed input becomes U+FFFD, one per bad sequence.
-// Decoded U+0080..U+009F are C1 controls, as xterm treats them in UTF-8 mode.
+// Decoded U+0080..U+009F are dropped, as xterm drops them in UTF-8 mode: only the single bytes
+// 0x80..0x9f would be C1 controls, and in UTF-8 those are malformed. Filters that strip ESC but
+// pass valid UTF-8 rely on this.
 const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigned char* end)
 {
     auto push = [this](char32_t c) {
@@ -123,11 +125,7 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
             const char32_t c = utf8Codepoint_;
             if (c < utf8Min_ || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) {
                 push(Replacement);
-            } else if (c < 0xa0) {
-                flushText();
-                control(c);
-                if (state_ != State::Ground) return p;
-            } else {
+            } else if (c >= 0xa0) {
                 push(c);
             }
             continue;
@@ -157,7 +155,7 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
 }
 
 // The common case of decodeUtf8Run: whole, valid characters lying in the buffer, decoded with
-// the output position in a register. Stops before a control, DEL, a C1 control, a character cut
+// the output position in a register. Stops before a control, DEL, a C1 code point, a character cut
 // off by the buffer's end or anything malformed (the general loop handles those), or when the
 // text buffer is full.
 const unsigned char* Parser::decodeWholeCharacters(const unsigned char* p, const unsigned char* end)
@@ -178,7 +176,7 @@ const unsigned char* Parser::decodeWholeCharacters(const unsigned char* p, const
             *out++ = c;
             p += 3;
         } else if (b > 0xc2 && b <= 0xdf && continuation(p[1])) {
-            // 0xc2 starts U+0080..U+00BF, among them the C1 controls: the general loop's business.
+            // 0xc2 starts U+0080..U+00BF, among them the dropped C1 range: the general loop's business.
             *out++ = (char32_t(b & 0x1f) << 6) | (p[1] & 0x3f);
             p += 2;
         } else if (b >= 0xf0 && b <= 0xf4 && continuation(p[1]) && continuation(p[2]) &&
@@ -210,13 +208,6 @@ void Parser::control(char32_t c)
     case Can:
     case Sub: state_ = State::Ground; return;
     case Del: return;
-    case 0x90: enterDcs(); return;
-    case 0x9b: enterCsi(); return;
-    case 0x9d: enterString(State::OscString); return;
-    case 0x98:
-    case 0x9e:
-    case 0x9f: enterString(State::IgnoredString); return;
-    case 0x9c: return; // ST outside a string
     default: handler_.executeControl(c); return;
     }
 }
@@ -483,7 +474,7 @@ void Parser::stringByte(unsigned char b)
         return;
     }
     if (b == Bel && state_ != State::DcsPassthrough && state_ != State::DcsIgnore) {
-        finishString();
+        finishString(true);
         return;
     }
     if (state_ != State::OscString && state_ != State::DcsPassthrough) return;
@@ -499,7 +490,7 @@ void Parser::stringEscape(unsigned char b)
 {
     stringEscPending_ = false;
     if (b == '\\') {
-        finishString();
+        finishString(false);
         return;
     }
     // Any other escape ends the string unfinished and starts a new sequence.
@@ -508,7 +499,7 @@ void Parser::stringEscape(unsigned char b)
     byteInSequence(b);
 }
 
-void Parser::finishString()
+void Parser::finishString(bool endedByBel)
 {
     const State finished = state_;
     state_ = State::Ground;
@@ -517,7 +508,7 @@ void Parser::finishString()
         return;
     }
     if (finished == State::OscString)
-        handler_.oscDispatch(string_);
+        handler_.oscDispatch(string_, endedByBel);
     else if (finished == State::DcsPassthrough)
         handler_.dcsDispatch(sequence_, string_);
     string_.clear();

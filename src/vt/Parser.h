@@ -55,7 +55,7 @@ private:
     void collectIntermediate(unsigned char byte);
     void stringByte(unsigned char byte);
     void stringEscape(unsigned char byte);
-    void finishString();
+    void finishString(bool endedByBel);
 
     ParserHandler& handler_;
     State state_ = State::Ground;

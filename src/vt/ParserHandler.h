@@ -45,11 +45,13 @@ public:
     virtual void printAscii(const char* text, std::size_t length) = 0;
     // A run of decoded printable characters (may include ASCII).
     virtual void printCodepoints(const char32_t* text, std::size_t length) = 0;
-    // A C0 control (0x00..0x1f) or a C1 control (0x80..0x9f) that is not a sequence introducer.
+    // A C0 control (0x00..0x1f) other than ESC, CAN and SUB. C1 controls are never acted on:
+    // decoded U+0080..U+009F are dropped, as xterm drops them in UTF-8 mode.
     virtual void executeControl(char32_t control) = 0;
     virtual void escDispatch(const Sequence& sequence) = 0;
     virtual void csiDispatch(const Sequence& sequence) = 0;
-    virtual void oscDispatch(std::string_view payload) = 0;
+    // `endedByBel`: the string ended with BEL rather than ST; answers end the same way.
+    virtual void oscDispatch(std::string_view payload, bool endedByBel) = 0;
     virtual void dcsDispatch(const Sequence& sequence, std::string_view payload) = 0;
 };
 

@@ -346,9 +346,11 @@ void Screen::backspace()
     if (cursor_.x > 0) --cursor_.x;
 }
 
+// With a wrap pending the cursor is past the last tab stop: HT, CHT and CBT leave it there and
+// keep the wrap pending, as xterm does, so the next character still starts the next line.
 void Screen::tabForward(int count)
 {
-    cursor_.pendingWrap = false;
+    if (cursor_.pendingWrap) return;
     while (count-- > 0 && cursor_.x < columns_ - 1) {
         ++cursor_.x;
         while (cursor_.x < columns_ - 1 && !tabStops_[std::size_t(cursor_.x)]) ++cursor_.x;
@@ -357,7 +359,7 @@ void Screen::tabForward(int count)
 
 void Screen::tabBackward(int count)
 {
-    cursor_.pendingWrap = false;
+    if (cursor_.pendingWrap) return;
     while (count-- > 0 && cursor_.x > 0) {
         --cursor_.x;
         while (cursor_.x > 0 && !tabStops_[std::size_t(cursor_.x)]) --cursor_.x;
@@ -514,6 +516,7 @@ void Screen::insertLines(int count)
 {
     if (cursor_.y < scrollTop_ || cursor_.y > scrollBottom_) return;
     active_->scrollDown(cursor_.y, scrollBottom_, std::max(count, 1), blankCell());
+    noteRowsMoved(cursor_.y, scrollBottom_);
     cursor_.x = 0;
     cursor_.pendingWrap = false;
 }
@@ -522,6 +525,7 @@ void Screen::deleteLines(int count)
 {
     if (cursor_.y < scrollTop_ || cursor_.y > scrollBottom_) return;
     active_->scrollUp(cursor_.y, scrollBottom_, std::max(count, 1), blankCell(), nullptr);
+    noteRowsMoved(cursor_.y, scrollBottom_);
     cursor_.x = 0;
     cursor_.pendingWrap = false;
 }
@@ -533,13 +537,23 @@ void Screen::scrollUp(int count)
     Scrollback* history = fullScreen && active_ == &primary_ ? &scrollback_ : nullptr;
     active_->scrollUp(scrollTop_, scrollBottom_, count, blankCell(), history);
     if (history) linesScrolledOff_ += std::uint64_t(count);
+    else noteRowsMoved(scrollTop_, scrollBottom_);
     fullDamage_ = true;
+}
+
+void Screen::noteRowsMoved(int top, int bottom)
+{
+    movedTop_ = movedTop_ > movedBottom_ ? top : std::min(movedTop_, top);
+    movedBottom_ = std::max(movedBottom_, bottom);
+    // Whole-screen moves rotate the ring without touching the rows' own damage.
+    if (top == 0 && bottom == rows_ - 1) fullDamage_ = true;
 }
 
 void Screen::scrollDown(int count)
 {
     count = std::clamp(count, 1, rows_);
     active_->scrollDown(scrollTop_, scrollBottom_, count, blankCell());
+    noteRowsMoved(scrollTop_, scrollBottom_);
     fullDamage_ = true;
 }
 
@@ -598,7 +612,7 @@ void Screen::setAlternateScreen(bool on, bool saveFirst, bool clearOnEnter)
     if (on != modes_.alternateScreen) {
         modes_.alternateScreen = on;
         active_ = on ? &alternate_ : &primary_;
-        fullDamage_ = true;
+        noteRowsMoved(0, rows_ - 1);
     }
     if (on && clearOnEnter) {
         alternate_.clear(blankCell());
@@ -696,7 +710,7 @@ void Screen::resize(int columns, int rows)
     scrollTop_ = 0;
     scrollBottom_ = rows_ - 1;
     resetTabStops(std::min(oldColumns, columns_));
-    fullDamage_ = true;
+    noteRowsMoved(0, rows_ - 1);
 }
 
 // The primary screen keeps its text as logical lines: soft-wrapped rows are joined and wrapped
@@ -719,6 +733,8 @@ void Screen::clearDamage()
 {
     active_->clearDamage();
     fullDamage_ = false;
+    movedTop_ = 0;
+    movedBottom_ = -1;
 }
 
 } // namespace tarnwick::vt

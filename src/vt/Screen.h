@@ -128,6 +128,12 @@ public:
     bool fullDamage() const { return fullDamage_; }
     void damageAll() { fullDamage_ = true; }
     void clearDamage();
+    // Rows [movedTop, movedBottom] whose text moved to other rows since clearDamage() without
+    // passing into scrollback: scroll regions, the alternate screen's scrolls, inserted and
+    // deleted lines, screen switches, resizes. Empty (top > bottom) when nothing moved. What a
+    // selection on those rows covered is no longer there.
+    int movedTop() const { return movedTop_; }
+    int movedBottom() const { return movedBottom_; }
 
 private:
     struct SavedCursor {
@@ -149,6 +155,7 @@ private:
     void clearWideAround(Row& row, int from, int to);
     void eraseCells(int y, int from, int to);
     void clampCursor();
+    void noteRowsMoved(int top, int bottom);
     void resetTabStops(int from);
     void reflowPrimary(int columns, int rows);
     SavedCursor& savedSlot() { return modes_.alternateScreen ? savedAlternate_ : savedPrimary_; }
@@ -175,6 +182,8 @@ private:
     bool wroteLastColumn_ = false;
     std::uint64_t linesScrolledOff_ = 0;
     bool fullDamage_ = true;
+    int movedTop_ = 0;
+    int movedBottom_ = -1;
 };
 
 } // namespace tarnwick::vt

@@ -120,6 +120,22 @@ SelectionRange Selection::range(const Terminal& terminal, SelectionPoint anchor,
     return SelectionRange{anchor, extent};
 }
 
+bool Selection::isOverwritten(const Terminal& terminal, const SelectionRange& range)
+{
+    const Screen& screen = terminal.screen();
+    const int first = std::max(range.start.line, 0);
+    const int last = std::min(range.end.line, terminal.rows() - 1);
+    for (int y = first; y <= last; ++y) {
+        if (y >= screen.movedTop() && y <= screen.movedBottom()) return true;
+        const LineView line = terminal.line(y);
+        if (!line.isDamaged()) continue;
+        const int from = y == range.start.line ? range.start.column : 0;
+        const int to = y == range.end.line ? range.end.column + 1 : terminal.columns();
+        if (line.damageFrom() < to && line.damageTo() > from) return true;
+    }
+    return false;
+}
+
 std::string Selection::text(const Terminal& terminal, const SelectionRange& range)
 {
     std::string out;

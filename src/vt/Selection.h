@@ -33,6 +33,11 @@ public:
     // The selected text as UTF-8: trailing blanks of each line dropped, lines joined with '\n'
     // except where a line was soft-wrapped.
     static std::string text(const Terminal& terminal, const SelectionRange& range);
+    // True when a cell of the range on screen was written, or its text moved to another row, since
+    // the terminal's last clearDamage(): the selection no longer shows what the user selected and
+    // goes, as in xterm. Lines that went into scrollback are the caller's to follow
+    // (Terminal::linesScrolledOff()); lines dropped from the scrollback's top are its to check.
+    static bool isOverwritten(const Terminal& terminal, const SelectionRange& range);
 };
 
 } // namespace tarnwick::vt

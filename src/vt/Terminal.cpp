@@ -3,6 +3,7 @@
 #include "CsiDispatch.h"
 #include "DcsDispatch.h"
 #include "EscDispatch.h"
+#include "ColorQuery.h"
 #include "OscCommand.h"
 
 namespace tarnwick::vt {
@@ -58,10 +59,6 @@ void Terminal::executeControl(char32_t control)
     case 0x0d: screen_.carriageReturn(); break;
     case 0x0e: screen_.invokeCharset(1); break;
     case 0x0f: screen_.invokeCharset(0); break;
-    case 0x84: screen_.index(); break;
-    case 0x85: screen_.index(); screen_.carriageReturn(); break;
-    case 0x88: screen_.setTabStop(); break;
-    case 0x8d: screen_.reverseIndex(); break;
     default: break;
     }
 }
@@ -78,9 +75,10 @@ void Terminal::csiDispatch(const Sequence& sequence)
     dispatchCsi(screen_, sequence, replies_);
 }
 
-void Terminal::oscDispatch(std::string_view payload)
+void Terminal::oscDispatch(std::string_view payload, bool endedByBel)
 {
     if (!listener_) return;
+    replies_ += answerColorQuery(payload, palette_, endedByBel ? "\x07" : "\x1b\\");
     const OscCommand command = OscCommand::parse(payload);
     switch (command.kind) {
     case OscCommand::Kind::Ignored: break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColorPalette.h"
 #include "LineView.h"
 #include "Modes.h"
 #include "Parser.h"
@@ -28,6 +29,11 @@ class Terminal final : private ParserHandler {
 public:
     Terminal(int columns, int rows, TerminalListener* listener = nullptr,
              std::size_t scrollbackLimit = Scrollback::DefaultLimit);
+
+    // The colours the view paints with, for the answers to colour queries (OSC 4, 10 and 11).
+    // Until set, xterm's defaults.
+    void setPalette(const ColorPalette& palette) { palette_ = palette; }
+    const ColorPalette& palette() const { return palette_; }
 
     // Listener for replies and events; nullptr drops them.
     void setListener(TerminalListener* listener) { listener_ = listener; }
@@ -61,7 +67,7 @@ private:
     void executeControl(char32_t control) override;
     void escDispatch(const Sequence& sequence) override;
     void csiDispatch(const Sequence& sequence) override;
-    void oscDispatch(std::string_view payload) override;
+    void oscDispatch(std::string_view payload, bool endedByBel) override;
     void dcsDispatch(const Sequence& sequence, std::string_view payload) override;
     void flushReplies();
 
@@ -69,6 +75,7 @@ private:
     Parser parser_;
     TerminalListener* listener_;
     std::string replies_;
+    ColorPalette palette_;
 };
 
 } // namespace tarnwick::vt

@@ -3,8 +3,10 @@
 #include "Terminal.h"
 #include "TerminalKeyInput.h"
 #include "TerminalView.h"
+#include "WorkspaceTheme.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -84,6 +86,8 @@ private slots:
         QTest::newRow("Up") << int(Qt::Key_Up) << 0 << "" << false << QByteArray("\x1b[A");
         QTest::newRow("Up, application cursor") << int(Qt::Key_Up) << 0 << "" << true << QByteArray("\x1bOA");
         QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << ctrl << "" << false << QByteArray("\x1b[1;5C");
+        QTest::newRow("keypad 5, NumLock off") << int(Qt::Key_Clear) << int(Qt::KeypadModifier) << "" << false
+                                               << QByteArray("\x1b[E");
         QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "" << false
                                    << QByteArray("\x1b[Z");
         QTest::newRow("modifier alone sends nothing") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << ""
@@ -115,6 +119,50 @@ private slots:
         QVERIFY(view.terminal().rows() < rows);
         view.setFontPointSize(24);
         QVERIFY(view.terminal().columns() < columns / 2 + 1);
+    }
+
+    // Programs asking for the colours (OSC 10, 11, 4) get the ones the view paints with.
+    void coreAnswersWithTheViewsColours()
+    {
+        TerminalView view;
+        const ThemePalette theme = WorkspaceTheme(WorkspaceTheme::classicMatrix).palette();
+        view.setThemeColors(theme);
+        TerminalColors colors;
+        colors.setThemeColors(theme);
+        QVERIFY(view.terminal().palette() == colors.corePalette());
+        QCOMPARE(int(view.terminal().palette().background.red), colors.background().red());
+        QVERIFY(!(colors.corePalette() == tarnwick::vt::ColorPalette{}));
+    }
+
+    // A selection whose cells the program overwrites goes away and copies nothing, as in xterm;
+    // output elsewhere leaves it alone.
+    void outputOverTheSelectionEndsIt()
+    {
+        TerminalView view;
+        view.resize(view.sizeForGrid(40, 6));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        PtyLaunch launch;
+        launch.executable = "/bin/sh";
+        launch.arguments = {"-c", "printf 'hello world\\n'; read x; printf 'more\\n'; read y;"
+                                  "printf '\\033[H\\033[2Jnew content\\n'; read z"};
+        launch.environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color"};
+        QVERIFY(view.startProcess(launch));
+        QTRY_COMPARE(QString::fromStdString(view.terminal().line(0).text()), QString("hello world"));
+        const QSize cell = view.sizeForGrid(1, 1);
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(cell.width() / 2, cell.height() / 2));
+        QCOMPARE(view.selectedText(), QString("hello"));
+
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTRY_COMPARE(QString::fromStdString(view.terminal().line(2).text()), QString("more")); // after the echoed newline
+        QCOMPARE(view.selectedText(), QString("hello"));
+
+        QGuiApplication::clipboard()->setText("before");
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTRY_COMPARE(QString::fromStdString(view.terminal().line(0).text()), QString("new content"));
+        QCOMPARE(view.selectedText(), QString());
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
     }
 
     // A program that prints queries without end and never reads its input: the answers must not

@@ -31,6 +31,9 @@ private slots:
         QTest::newRow("shift alt right") << Key::Right << (Modifier::Shift | Modifier::Alt) << false << false << QByteArray("\x1b[1;4C");
         QTest::newRow("home app") << Key::Home << Modifier::None << true << false << QByteArray("\x1bOH");
         QTest::newRow("end") << Key::End << Modifier::None << false << false << QByteArray("\x1b[F");
+        QTest::newRow("keypad 5 without numlock") << Key::Begin << Modifier::None << false << false << QByteArray("\x1b[E");
+        QTest::newRow("keypad 5 app") << Key::Begin << Modifier::None << true << false << QByteArray("\x1bOE");
+        QTest::newRow("keypad 5 ctrl") << Key::Begin << Modifier::Ctrl << false << false << QByteArray("\x1b[1;5E");
         QTest::newRow("delete") << Key::Delete << Modifier::None << false << false << QByteArray("\x1b[3~");
         QTest::newRow("ctrl page down") << Key::PageDown << Modifier::Ctrl << false << false << QByteArray("\x1b[6;5~");
         QTest::newRow("f1") << Key::F1 << Modifier::None << false << false << QByteArray("\x1bOP");

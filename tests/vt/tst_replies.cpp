@@ -34,7 +34,17 @@ private slots:
         // Requests that would echo program text get no answer, or a fixed refusal.
         QTest::newRow("title report refused") << QByteArray("\x1b]2;rm -rf ~\x07\x1b[21t\x1b[20t") << QByteArray();
         QTest::newRow("decrqss unknown not echoed") << QByteArray("\x1bP$qrm -rf\r\x1b\\") << QByteArray("\x1bP0$r\x1b\\");
-        QTest::newRow("colour query ignored") << QByteArray("\x1b]11;?\x07\x1b]4;1;?\x07") << QByteArray();
+        QTest::newRow("tertiary da") << QByteArray("\x1b[=c\x1b[=0c\x1b[=1c") << QByteArray("\x1bP!|00000000\x1b\\").repeated(2);
+        QTest::newRow("xtversion") << QByteArray("\x1b[>q\x1b[>1q") << QByteArray("\x1bP>|Tarnwick(" TARNWICK_VERSION ")\x1b\\");
+        // Colour queries, answered from the palette (here xterm's defaults), ended like the query.
+        QTest::newRow("background") << QByteArray("\x1b]11;?\x07") << QByteArray("\x1b]11;rgb:0000/0000/0000\x07");
+        QTest::newRow("foreground by st") << QByteArray("\x1b]10;?\x1b\\") << QByteArray("\x1b]10;rgb:e5e5/e5e5/e5e5\x1b\\");
+        QTest::newRow("10 then 11 in one") << QByteArray("\x1b]10;?;?\x07")
+                                           << QByteArray("\x1b]10;rgb:e5e5/e5e5/e5e5\x07\x1b]11;rgb:0000/0000/0000\x07");
+        QTest::newRow("palette entries") << QByteArray("\x1b]4;1;?;232;?;2\x07")
+                                         << QByteArray("\x1b]4;1;rgb:cdcd/0000/0000\x07\x1b]4;232;rgb:0808/0808/0808\x07");
+        QTest::newRow("palette index out of range") << QByteArray("\x1b]4;256;?\x07\x1b]4;x;?\x07") << QByteArray();
+        QTest::newRow("colour changes unanswered") << QByteArray("\x1b]4;1;#ff0000\x07\x1b]11;#ffffff\x07\x1b]12;?\x07") << QByteArray();
         QTest::newRow("clipboard ignored") << QByteArray("\x1b]52;c;aGVsbG8=\x07\x1b]52;c;?\x07") << QByteArray();
     }
 
@@ -46,6 +56,20 @@ private slots:
         Terminal terminal(20, 5, &listener);
         terminal.feed(bytes(input));
         QCOMPARE(QByteArray::fromStdString(listener.replies), reply);
+    }
+
+    // The answers carry the colours the view set, not built-in ones.
+    void colourQueriesUseThePaletteSet()
+    {
+        RecordingListener listener;
+        Terminal terminal(20, 5, &listener);
+        ColorPalette palette;
+        palette.background = {0x12, 0x34, 0x56};
+        palette.indexed[4] = {0xff, 0x80, 0x01};
+        terminal.setPalette(palette);
+        terminal.feed("\x1b]11;?\x07\x1b]4;4;?\x07");
+        QCOMPARE(QByteArray::fromStdString(listener.replies),
+                 QByteArray("\x1b]11;rgb:1212/3434/5656\x07\x1b]4;4;rgb:ffff/8080/0101\x07"));
     }
 
     void events_data()

@@ -77,7 +77,12 @@ private slots:
         addCase("repeat last", "ab\x1b[3b", {"abbbb", "", "", ""}, 5, 0);
         addCase("dec graphics", "\x1b(0qx\x1b(Bq", {"\xe2\x94\x80\xe2\x94\x82q", "", "", ""}, 3, 0);
         addCase("shift out to G1", "\x1b)0a\x0eq\x0fq", {"a\xe2\x94\x80q", "", "", ""}, 3, 0);
-        addCase("c1 csi via utf8", "ab\xc2\x9b" "1Gc", {"cb", "", "", ""}, 1, 0);
+        // C1 controls that arrive as UTF-8 are never acted on (xterm drops them in UTF-8 mode).
+        addCase("c1 csi via utf8 is dropped", "ab\xc2\x9b" "31m1Gc", {"ab31m1Gc", "", "", ""}, 8, 0);
+        addCase("c1 nel ind ri hts via utf8 are dropped", "a\xc2\x85" "b\xc2\x84" "c\xc2\x8d" "d\xc2\x88\r\tX",
+                {"abcd    X", "", "", ""}, 9, 0);
+        addCase("c1 osc dcs strings via utf8 are dropped", "\xc2\x9d" "0;t\x07" "a\xc2\x90" "q\xc2\x9c" "b\xc2\x80\xc2\x9f" "c",
+                {"0;ta" "qbc", "", "", ""}, 7, 0);
         addCase("del ignored", "a\x7f" "b", {"ab", "", "", ""}, 2, 0);
     }
     void text() { check(); }
@@ -112,7 +117,7 @@ private slots:
                                                                QString(10, QChar(0xe9)), QString(5, QChar(0xe9))}
                                                 << 5 << 3;
         addCase("malformed inside a run", "\xc3\xa9\xe4\xb8" "a\xc3\xa9", {"\xc3\xa9\xef\xbf\xbd" "a\xc3\xa9", "", "", ""}, 4, 0);
-        addCase("c1 control inside a run", "\xc3\xa9\xc2\x84\xc3\xa8", {"\xc3\xa9", " \xc3\xa8", "", ""}, 2, 1);
+        addCase("c1 control inside a run", "\xc3\xa9\xc2\x84\xc3\xa8", {"\xc3\xa9\xc3\xa8", "", "", ""}, 2, 0);
         addCase("overlong and surrogate", "\xe0\x80\x80\xed\xa0\x80" "a", {"\xef\xbf\xbd\xef\xbf\xbd" "a", "", "", ""}, 3, 0);
     }
     void decodedRuns() { check(); }
@@ -148,7 +153,13 @@ private slots:
         addCase("set stop", "\x1b[4G\x1bH\r\tX", {"   X", "", "", ""}, 4, 0);
         addCase("clear stop", "\x1b[9G\x1b[g\r\tX", {"         X", "", "", ""}, 9, 0);
         addCase("clear all", "\x1b[3g\tX", {"         X", "", "", ""}, 9, 0);
-        addCase("cht cbt", "\x1b[2IX\x1b[ZY", {"        YX", "", "", ""}, 9, 0);
+        addCase("cht cbt", "\x1b[IX\x1b[2ZY", {"Y       X", "", "", ""}, 1, 0);
+        // A pending wrap stays pending and the last column keeps its character (as xterm).
+        addCase("tab at pending wrap", "012345678X\tBCD", {"012345678X", "BCD", "", ""}, 3, 1);
+        addCase("cht at pending wrap", "012345678X\x1b[2IBCD", {"012345678X", "BCD", "", ""}, 3, 1);
+        addCase("cbt at pending wrap", "012345678X\x1b[ZBCD", {"012345678X", "BCD", "", ""}, 3, 1);
+        addCase("cbt from the last column", "012345678\x1b[ZB", {"01234567B", "", "", ""}, 9, 0);
+        addCase("tab at pending wrap without autowrap", "\x1b[?7l012345678X\tB", {"012345678B", "", "", ""}, 9, 0);
     }
     void tabs() { check(); }
 
