@@ -17,6 +17,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace {
 
@@ -72,6 +73,13 @@ void CanvasView::connectManager()
     connect(manager, &WorkspaceManager::activeThemeChanged, this, &CanvasView::syncWindows);
     connect(manager, &WorkspaceManager::showPriorDataPromptChanged, this, &CanvasView::relayout);
     connect(manager, &WorkspaceManager::terminalFontSizeChanged, this, &CanvasView::placeFontHud);
+    m_hadActiveModal = manager->hasActiveModal();
+    for (const auto changed : {&WorkspaceManager::showSettingsSheetChanged, &WorkspaceManager::showHelpSheetChanged,
+                               &WorkspaceManager::showSaveLayoutSheetChanged, &WorkspaceManager::layoutToRenameChanged,
+                               &WorkspaceManager::pendingTabCloseChanged,
+                               &WorkspaceManager::pendingWorkspaceCloseChanged,
+                               &WorkspaceManager::showPriorDataPromptChanged})
+        connect(manager, changed, this, &CanvasView::handBackKeyboardAfterModal);
     // Everything a window frame shows: the windows themselves, focus, running marks, names, and
     // the modal flags that decide whether a terminal may hold the keyboard.
     for (const auto changed : {&WorkspaceManager::workspacesChanged, &WorkspaceManager::focusedWorkspaceIdChanged,
@@ -91,9 +99,30 @@ void CanvasView::installShortcuts()
     using Action = KeyBindings::Action;
     auto* keys = new WindowKeyActions(this);
     keys->bind(Action::UndoClose, [this] { m_manager->undoLastClose(); });
+    keys->bind(Action::Preferences, [this] { togglePreferences(); });
     keys->bind(Action::FontLarger, [this] { m_manager->increaseFontSize(); });
     keys->bind(Action::FontSmaller, [this] { m_manager->decreaseFontSize(); });
     keys->bind(Action::FontReset, [this] { m_manager->resetFontSize(); });
+}
+
+void CanvasView::togglePreferences()
+{
+    // The key closes the preferences it opened; opening them closes the guide, as the menu does.
+    if (m_manager->showSettingsSheet()) {
+        m_manager->setShowSettingsSheet(false);
+        return;
+    }
+    m_manager->setShowHelpSheet(false);
+    m_manager->setShowSettingsSheet(true);
+}
+
+void CanvasView::handBackKeyboardAfterModal()
+{
+    // A sheet, alert or prompt that goes away gives the keyboard to the window drawn focused.
+    const bool modal = m_manager->hasActiveModal();
+    if (m_hadActiveModal && !modal)
+        m_manager->focusActiveTerminal();
+    m_hadActiveModal = modal;
 }
 
 bool CanvasView::isDockShown() const
@@ -154,6 +183,37 @@ void CanvasView::syncWindows()
     }
     restack();
     placeFontHud();
+    bringAppearedWindowsIntoReach();
+}
+
+void CanvasView::bringAppearedWindowsIntoReach()
+{
+    // Frames from a file (the saved state, an imported backup) may lie beyond this canvas. Each
+    // window is checked once when it appears on the canvas on screen; a window the canvas later
+    // shrinks away from stays where it is and comes back when it is focused from its pill.
+    if (!isVisible() || m_manager->showPriorDataPrompt())
+        return;
+    QList<QUuid> appeared;
+    QSet<QUuid> present;
+    for (const Workspace& workspace : m_manager->workspaces()) {
+        present.insert(workspace.id);
+        if (!m_reachChecked.contains(workspace.id))
+            appeared.append(workspace.id);
+    }
+    m_reachChecked = present;
+    if (appeared.isEmpty())
+        return;
+    // Not from inside the change signal that is still being delivered.
+    QTimer::singleShot(0, this, [this, appeared] {
+        if (m_manager->bringIntoReach(appeared, canvasAreaSize()))
+            m_manager->saveState();
+    });
+}
+
+void CanvasView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    bringAppearedWindowsIntoReach();
 }
 
 void CanvasView::restack()

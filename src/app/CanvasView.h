@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QSizeF>
 #include <QUuid>
 #include <QWidget>
@@ -43,6 +44,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void connectManager();
@@ -53,6 +55,9 @@ private:
     void placeFontHud();
     void syncWindows();
     void restack();
+    void bringAppearedWindowsIntoReach();
+    void handBackKeyboardAfterModal();
+    void togglePreferences();
 
     std::unique_ptr<WorkspaceManager> m_manager;
     QWidget* m_windowLayer;
@@ -60,6 +65,8 @@ private:
     BottomDockView* m_dock;
     CloseConfirmationPresenter* m_closeConfirmations;
     QHash<QUuid, WindowFrameView*> m_frames;
+    QSet<QUuid> m_reachChecked;    // windows already checked against the canvas on screen
+    bool m_hadActiveModal = false;
     bool m_hasBeenShown = false;
     QPixmap m_background;   // background colour and dots, rebuilt on resize or theme
 };

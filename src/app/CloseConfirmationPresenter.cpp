@@ -105,7 +105,8 @@ void CloseConfirmationPresenter::syncWorkspaceAlert()
     QAbstractButton* keeping = addButton(alert, QStringLiteral("Close Workspace"), QMessageBox::DestructiveRole);
     QAbstractButton* deleting = addButton(alert, QStringLiteral("Close & Delete History"), QMessageBox::DestructiveRole);
     alert->setEscapeButton(cancel);
-    alert->setDefaultButton(static_cast<QPushButton*>(keeping));
+    // Return answers Cancel while commands run: undo brings the window back, not its programs.
+    alert->setDefaultButton(static_cast<QPushButton*>(pending->hasRunning ? cancel : keeping));
     connect(alert, &QMessageBox::buttonClicked, this, [this, deleting, keeping](QAbstractButton* button) {
         const auto record = m_manager.pendingWorkspaceClose();
         if (record && (button == deleting || button == keeping))

@@ -8,6 +8,7 @@
 #include "WindowKeyActions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -34,7 +35,7 @@ void MainWindow::buildMenus(MenuCommands& menuCommands)
     auto* keys = new WindowKeyActions(this);
     application->addAction(withKeys(QStringLiteral("Preferences..."), KeyBindings::Action::Preferences),
                            &menuCommands, &MenuCommands::openTarnwickSettings);
-    keys->bind(KeyBindings::Action::Preferences, [&menuCommands] { emit menuCommands.openTarnwickSettings(); });
+    // Its key belongs to the canvas, where it toggles the preferences.
     application->addSeparator();
     application->addAction(withKeys(QStringLiteral("Quit"), KeyBindings::Action::Quit), this, &QWidget::close);
     keys->bind(KeyBindings::Action::Quit, [this] { close(); });
@@ -43,6 +44,21 @@ void MainWindow::buildMenus(MenuCommands& menuCommands)
     help->addAction(withKeys(QStringLiteral("Tarnwick QuickStart Guide"), KeyBindings::Action::QuickStartGuide),
                     &menuCommands, &MenuCommands::openTarnwickHelp);
     keys->bind(KeyBindings::Action::QuickStartGuide, [&menuCommands] { emit menuCommands.openTarnwickHelp(); });
+
+    for (QMenu* menu : {application, help})
+        connect(menu, &QMenu::aboutToHide, this, &MainWindow::handBackKeyboardAfterMenu);
+}
+
+void MainWindow::handBackKeyboardAfterMenu()
+{
+    // A menu closed with Escape leaves the menu bar in keyboard navigation, holding the keyboard
+    // until a second Escape. It enters that mode after the menu has gone, hence the next turn.
+    QTimer::singleShot(0, this, [this] {
+        if (QApplication::focusWidget() != menuBar())
+            return;
+        menuBar()->clearFocus();  // leaves keyboard navigation
+        m_canvas->manager().focusActiveTerminal();
+    });
 }
 
 void MainWindow::showAboutPanel()

@@ -38,6 +38,7 @@ protected:
 
 private:
     void buildMenus(MenuCommands& menuCommands);
+    void handBackKeyboardAfterMenu();
     void showAboutPanel();
     void askBeforeClosing(const QStringList& names);
 

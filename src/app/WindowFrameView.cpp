@@ -215,6 +215,9 @@ void WindowFrameView::mouseReleaseEvent(QMouseEvent* event)
     const QPointF rawPosition(m_workspace.x + translation.x(), m_workspace.y + translation.y());
     m_dragOffset = {};
     m_manager.updateWorkspacePositionWithSnapping(id, rawPosition, m_canvasSize);
+    // Dropped past the canvas's right or bottom edge, the window would be lost: its header stays
+    // where it can be grabbed again.
+    m_manager.bringIntoReach({id}, m_canvasSize);
     m_manager.focusWorkspace(id);
     m_manager.saveState();
 }
@@ -225,6 +228,7 @@ void WindowFrameView::finishResize(const QPointF& translation)
     const QSizeF size(m_workspace.width + translation.x(), m_workspace.height + translation.y());
     m_resizeOffset = {};
     m_manager.updateWorkspaceSize(id, size);
+    m_manager.bringIntoReach({id}, m_canvasSize);
     m_manager.saveState();
     setGeometry(frameRect());
 }

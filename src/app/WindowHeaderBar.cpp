@@ -2,6 +2,7 @@
 
 #include "ChromeFonts.h"
 #include "ElidedLabel.h"
+#include "InlineRenameField.h"
 #include "NamedColors.h"
 #include "PaletteColors.h"
 #include "PlainText.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -32,15 +32,13 @@ WindowHeaderBar::WindowHeaderBar(WorkspaceManager& manager, QWidget* parent)
 
     m_title = new WindowTitleView(this);
     layout->addWidget(m_title);
-    m_titleField = new QLineEdit(this);
-    m_titleField->setFrame(false);
+    m_titleField = new InlineRenameField(this);
     m_titleField->setPlaceholderText(QStringLiteral("Name"));
     m_titleField->setFont(ChromeFonts::monospaced(12, QFont::Bold));
     m_titleField->setFixedWidth(120);
     m_titleField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border-radius: 4px; padding: 2px 4px;"
                                                " color: %2; }")
                                     .arg(toCss(NamedColors::white.withOpacity(0.1)), toCss(NamedColors::white)));
-    m_titleField->hide();
     layout->addWidget(m_titleField);
 
     m_separator = new QLabel(QStringLiteral("\u2502"), this);
@@ -74,8 +72,8 @@ WindowHeaderBar::WindowHeaderBar(WorkspaceManager& manager, QWidget* parent)
     connect(m_maximize, &QPushButton::clicked, this, [this] { m_manager.toggleMaximize(m_workspace.id); });
     connect(m_close, &QPushButton::clicked, this, [this] { m_manager.requestRemoveWorkspace(m_workspace.id); });
     connect(m_title, &WindowTitleView::doubleClicked, this, &WindowHeaderBar::startTitleRename);
-    // Return and leaving the field both commit, so a window never keeps a field without focus.
-    connect(m_titleField, &QLineEdit::editingFinished, this, &WindowHeaderBar::commitTitleRename);
+    connect(m_titleField, &InlineRenameField::committed, this, &WindowHeaderBar::commitTitleRename);
+    connect(m_titleField, &InlineRenameField::cancelled, this, &WindowHeaderBar::endTitleRename);
     connect(m_tabs, &WindowTabStrip::renamingChanged, this, &WindowHeaderBar::renamingChanged);
 }
 
@@ -116,24 +114,24 @@ bool WindowHeaderBar::isRenaming() const
 
 void WindowHeaderBar::startTitleRename()
 {
-    m_titleField->setText(m_workspace.name);
     m_title->hide();
-    m_titleField->show();
-    m_titleField->setFocus(Qt::OtherFocusReason);
-    m_titleField->selectAll();
+    m_titleField->open(m_workspace.name);
     emit renamingChanged();
 }
 
-void WindowHeaderBar::commitTitleRename()
+void WindowHeaderBar::commitTitleRename(const QString& draft)
 {
-    if (m_titleField->isHidden())
-        return;
-    const QString draft = m_titleField->text();
-    m_titleField->hide();
-    m_title->show();
     if (!RenameRules::isBlank(draft))
         m_manager.renameWorkspace(m_workspace.id, draft);
+    endTitleRename();
+}
+
+void WindowHeaderBar::endTitleRename()
+{
+    m_title->show();
     emit renamingChanged();
+    // The keyboard goes back to the window drawn focused, which need not be this one.
+    m_manager.focusActiveTerminal();
 }
 
 void WindowHeaderBar::paintEvent(QPaintEvent*)

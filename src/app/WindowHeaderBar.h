@@ -1,12 +1,12 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "Workspace.h"
 
 #include <QWidget>
 
 class ElidedLabel;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class WindowTabStrip;
 class WindowTitleView;
@@ -27,7 +27,7 @@ public:
     bool isRenaming() const;
 
     WindowTitleView* titleView() const { return m_title; }
-    QLineEdit* titleField() const { return m_titleField; }
+    InlineRenameField* titleField() const { return m_titleField; }
     WindowTabStrip* tabStrip() const { return m_tabs; }
     ElidedLabel* processLabel() const { return m_process; }
     QPushButton* minimizeButton() const { return m_minimize; }
@@ -43,13 +43,14 @@ protected:
 private:
     QPushButton* makeWindowButton(const QString& text, const QColor& colour, const QString& tooltip);
     void startTitleRename();
-    void commitTitleRename();
+    void commitTitleRename(const QString& draft);
+    void endTitleRename();
 
     WorkspaceManager& m_manager;
     Workspace m_workspace;
     bool m_focused = false;
     WindowTitleView* m_title;
-    QLineEdit* m_titleField;
+    InlineRenameField* m_titleField;
     QLabel* m_separator;
     WindowTabStrip* m_tabs;
     ElidedLabel* m_process;

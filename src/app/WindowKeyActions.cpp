@@ -21,7 +21,17 @@ void WindowKeyActions::bind(KeyBindings::Action action, std::function<void()> ru
 bool WindowKeyActions::isInOurWindow(QObject* receiver) const
 {
     auto* widget = qobject_cast<QWidget*>(receiver);
-    return m_window && widget && widget->window() == m_window->window();
+    if (!m_window || !widget)
+        return false;
+    // Sheets, alerts and menus are windows of their own, owned by ours: the keys work in them too.
+    const QWidget* ours = m_window->window();
+    for (const QWidget* window = widget->window(); window;) {
+        if (window == ours)
+            return true;
+        const QWidget* owner = window->parentWidget();
+        window = owner ? owner->window() : nullptr;
+    }
+    return false;
 }
 
 bool WindowKeyActions::eventFilter(QObject* watched, QEvent* event)

@@ -11,7 +11,8 @@
 #include <utility>
 
 // Runs the application's window-level key actions (undo a close, preferences, guide, font size,
-// quit) for key presses anywhere in one window, terminals included. The keys are matched here,
+// quit) for key presses anywhere in one window, terminals included, and in the sheets, alerts
+// and menus it owns. The keys are matched here,
 // against every sequence a keyboard layout may produce for them, rather than registered as Qt
 // shortcuts: several sequences of one action can match the same press (Ctrl+Shift+, arrives as
 // Ctrl+Shift+<), which Qt's shortcut map treats as ambiguous and then runs nothing.

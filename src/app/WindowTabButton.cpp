@@ -2,11 +2,11 @@
 
 #include "ChromeFonts.h"
 #include "ClickableLabel.h"
+#include "InlineRenameField.h"
 #include "NamedColors.h"
 #include "PaletteColors.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -21,13 +21,11 @@ WindowTabButton::WindowTabButton(QWidget* parent) : QWidget(parent)
     m_label->setFont(ChromeFonts::monospaced(11));
     layout->addWidget(m_label);
 
-    m_renameField = new QLineEdit(this);
-    m_renameField->setFrame(false);
+    m_renameField = new InlineRenameField(this);
     m_renameField->setPlaceholderText(QStringLiteral("Tab"));
     m_renameField->setFont(ChromeFonts::monospaced(11));
     m_renameField->setFixedWidth(70);
     m_renameField->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(toCss(NamedColors::white)));
-    m_renameField->hide();
     layout->addWidget(m_renameField);
 
     m_close = new QPushButton(QStringLiteral("\u00D7"), this);
@@ -43,8 +41,14 @@ WindowTabButton::WindowTabButton(QWidget* parent) : QWidget(parent)
     connect(m_label, &ClickableLabel::clicked, this, [this] { emit clicked(m_tab.id); });
     connect(m_label, &ClickableLabel::doubleClicked, this, [this] { emit doubleClicked(m_tab.id); });
     connect(m_close, &QPushButton::clicked, this, [this] { emit closeClicked(m_tab.id); });
-    // Return and leaving the field both commit, so a window never keeps a field without focus.
-    connect(m_renameField, &QLineEdit::editingFinished, this, &WindowTabButton::finishRename);
+    connect(m_renameField, &InlineRenameField::committed, this, [this](const QString& draft) {
+        showLabel();
+        emit renameFinished(m_tab.id, draft);
+    });
+    connect(m_renameField, &InlineRenameField::cancelled, this, [this] {
+        showLabel();
+        emit renameCancelled(m_tab.id);
+    });
 }
 
 QString WindowTabButton::labelText(const QString& title, bool active, bool running)
@@ -82,11 +86,8 @@ void WindowTabButton::setTab(const TabItem& tab, const Look& look, const ThemePa
 
 void WindowTabButton::startRename()
 {
-    m_renameField->setText(m_tab.title);
     m_label->hide();
-    m_renameField->show();
-    m_renameField->setFocus(Qt::OtherFocusReason);
-    m_renameField->selectAll();
+    m_renameField->open(m_tab.title);
 }
 
 bool WindowTabButton::isRenaming() const
@@ -94,21 +95,15 @@ bool WindowTabButton::isRenaming() const
     return !m_renameField->isHidden();
 }
 
-void WindowTabButton::cancelRename()
+void WindowTabButton::dropRename()
 {
-    const QSignalBlocker quiet(m_renameField);
-    m_renameField->hide();
-    m_label->show();
+    m_renameField->discard();
+    showLabel();
 }
 
-void WindowTabButton::finishRename()
+void WindowTabButton::showLabel()
 {
-    if (!isRenaming())
-        return;
-    const QString draft = m_renameField->text();
-    m_renameField->hide();
     m_label->show();
-    emit renameFinished(m_tab.id, draft);
 }
 
 void WindowTabButton::paintEvent(QPaintEvent*)

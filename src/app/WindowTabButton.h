@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "TabItem.h"
 #include "ThemePalette.h"
 
@@ -7,7 +8,6 @@
 #include <QWidget>
 
 class ClickableLabel;
-class QLineEdit;
 class QPushButton;
 
 // One tab of a window's tab strip: its label (or the inline rename field), and the close control
@@ -35,8 +35,9 @@ public:
     // Shows the rename field with the tab's title, taking the keyboard.
     void startRename();
     bool isRenaming() const;
-    // Closes the rename field without committing its draft.
-    void cancelRename();
+    // Closes the rename field without committing its draft and without reporting it.
+    void dropRename();
+    InlineRenameField* renameField() const { return m_renameField; }
 
     static QString labelText(const QString& title, bool active, bool running);
 
@@ -45,17 +46,18 @@ signals:
     void doubleClicked(QUuid tabId);
     void closeClicked(QUuid tabId);
     void renameFinished(QUuid tabId, const QString& draft);
+    void renameCancelled(QUuid tabId);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void finishRename();
+    void showLabel();
 
     TabItem m_tab;
     Look m_look;
     ThemePalette m_palette;
     ClickableLabel* m_label;
-    QLineEdit* m_renameField;
+    InlineRenameField* m_renameField;
     QPushButton* m_close;
 };

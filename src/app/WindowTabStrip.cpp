@@ -77,6 +77,7 @@ WindowTabButton* WindowTabStrip::buttonFor(const QUuid& tabId)
     connect(button, &WindowTabButton::closeClicked, this,
             [this](const QUuid& id) { m_manager.requestRemoveTab(m_workspace.id, id); });
     connect(button, &WindowTabButton::renameFinished, this, &WindowTabStrip::commitRename);
+    connect(button, &WindowTabButton::renameCancelled, this, &WindowTabStrip::endRename);
     m_buttons.insert(tabId, button);
     return button;
 }
@@ -111,6 +112,7 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
             ++it;
             continue;
         }
+        it.value()->dropRename();  // its field must not keep the keyboard until it is deleted
         it.value()->deleteLater();
         it = m_buttons.erase(it);
     }
@@ -125,7 +127,7 @@ void WindowTabStrip::startRename(QUuid tabId)
     // One open field per window: a second double click moves it, dropping the first draft.
     if (m_editingTabId && *m_editingTabId != tabId) {
         if (WindowTabButton* previous = m_buttons.value(*m_editingTabId))
-            previous->cancelRename();
+            previous->dropRename();
     }
     m_editingTabId = tabId;
     if (WindowTabButton* button = m_buttons.value(tabId))
@@ -139,8 +141,17 @@ void WindowTabStrip::commitRename(QUuid tabId, const QString& draft)
         return;
     if (!RenameRules::isBlank(draft))
         m_manager.renameTab(m_workspace.id, tabId, draft);
+    endRename(tabId);
+}
+
+void WindowTabStrip::endRename(QUuid tabId)
+{
+    if (m_editingTabId != tabId)
+        return;
     m_editingTabId.reset();
     emit renamingChanged();
+    // The keyboard goes back to the window drawn focused, which need not be this one.
+    m_manager.focusActiveTerminal();
 }
 
 bool WindowTabStrip::eventFilter(QObject* watched, QEvent* event)

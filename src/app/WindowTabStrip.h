@@ -40,6 +40,7 @@ private:
     WindowTabButton* buttonFor(const QUuid& tabId);
     void startRename(QUuid tabId);
     void commitRename(QUuid tabId, const QString& draft);
+    void endRename(QUuid tabId);
 
     WorkspaceManager& m_manager;
     Workspace m_workspace;

@@ -174,6 +174,8 @@ void BottomDockView::setCanvasSize(const QSizeF& size)
 {
     m_canvasSize = size;
     m_pad->setCanvasSize(size);
+    for (DockWorkspacePillView* pill : std::as_const(m_pills))
+        pill->setCanvasSize(size);
 }
 
 QList<DockWorkspacePillView*> BottomDockView::pills() const
@@ -198,6 +200,7 @@ void BottomDockView::syncPills()
             pill = new DockWorkspacePillView(m_manager, m_pillRow);
             pill->show();
         }
+        pill->setCanvasSize(m_canvasSize);
         pill->setWorkspace(workspace, focusedId == workspace.id && !workspace.isMinimized);
         const int position = int(order.size());
         if (m_pillLayout->indexOf(pill) != position) {

@@ -1,6 +1,7 @@
 #include "DockWorkspacePillView.h"
 
 #include "ChromeFonts.h"
+#include "InlineRenameField.h"
 #include "PaletteColors.h"
 #include "PlainText.h"
 #include "NamedColors.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -54,17 +54,18 @@ DockWorkspacePillView::DockWorkspacePillView(WorkspaceManager& manager, QWidget*
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
 
-    m_nameField = new QLineEdit(this);
-    m_nameField->setFrame(false);
+    m_nameField = new InlineRenameField(this);
     m_nameField->setPlaceholderText(QStringLiteral("Name"));
     m_nameField->setFont(ChromeFonts::monospaced(12, QFont::Bold));
     m_nameField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border-radius: 3px; padding: 2px 4px;"
                                               " color: %2; }")
                                    .arg(toCss(NamedColors::white.withOpacity(0.12)),
                                         toCss(NamedColors::white)));
-    m_nameField->hide();
-    m_nameField->installEventFilter(this);
-    connect(m_nameField, &QLineEdit::returnPressed, this, &DockWorkspacePillView::commitRename);
+    connect(m_nameField, &InlineRenameField::committed, this, &DockWorkspacePillView::finishRename);
+    connect(m_nameField, &InlineRenameField::cancelled, this, [this] {
+        endRename();
+        m_manager.focusActiveTerminal();
+    });
     connect(m_nameField, &QLineEdit::textChanged, this, [this] {
         updateGeometry();
         update();
@@ -279,7 +280,16 @@ void DockWorkspacePillView::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     // Every click focuses, also each click of a double click; not while the name is edited.
     if (completedClick && !m_editingName)
-        m_manager.focusWorkspace(m_workspace.id);
+        focusFromDock();
+}
+
+void DockWorkspacePillView::focusFromDock()
+{
+    // A window left off the canvas (the canvas shrank since) comes back where it can be seen.
+    const QUuid id = m_workspace.id;
+    if (!m_canvasSize.isEmpty() && m_manager.bringIntoReach({id}, m_canvasSize))
+        m_manager.saveState();
+    m_manager.focusWorkspace(id);
 }
 
 void DockWorkspacePillView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -355,7 +365,12 @@ QMenu* DockWorkspacePillView::createContextMenu(QWidget* parent)
             pill->startRename();
     });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Unminimize"), menu, [&manager, id] { manager.focusWorkspace(id); });
+    menu->addAction(QStringLiteral("Unminimize"), menu, [pill, &manager, id] {
+        if (pill)
+            pill->focusFromDock();
+        else
+            manager.focusWorkspace(id);
+    });
     menu->addAction(QStringLiteral("Add Tab"), menu, [&manager, id] { manager.addTab(id); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("Close Workspace"), menu, [&manager, id] { manager.requestRemoveWorkspace(id); });
@@ -371,52 +386,38 @@ void DockWorkspacePillView::contextMenuEvent(QContextMenuEvent* event)
 
 void DockWorkspacePillView::startRename()
 {
-    m_nameField->setText(m_workspace.name);
+    m_nameField->setText(m_workspace.name);  // the field's width follows its text
     m_editingName = true;
     updateGeometry();
     const QRect area = titleRect();
     m_nameField->setGeometry(area.left(), (height() - area.height()) / 2, area.width(), area.height());
-    m_nameField->show();
-    m_nameField->setFocus(Qt::OtherFocusReason);
-    m_nameField->selectAll();
+    m_nameField->open(m_workspace.name);
     update();
 }
 
 void DockWorkspacePillView::commitRename()
 {
-    if (!m_editingName)
-        return;
-    const QString name = trimmedName(m_nameField->text());
-    endRename();
-    // Written even when unchanged; the manager ignores an id that is gone.
-    if (!name.isEmpty())
-        m_manager.renameWorkspace(m_workspace.id, name);
+    m_nameField->commit();
 }
 
 void DockWorkspacePillView::cancelRename()
 {
-    if (m_editingName)
-        endRename();
+    m_nameField->cancel();
+}
+
+void DockWorkspacePillView::finishRename(const QString& draft)
+{
+    const QString name = trimmedName(draft);
+    endRename();
+    // Written even when unchanged; the manager ignores an id that is gone.
+    if (!name.isEmpty())
+        m_manager.renameWorkspace(m_workspace.id, name);
+    m_manager.focusActiveTerminal();
 }
 
 void DockWorkspacePillView::endRename()
 {
     m_editingName = false;
-    m_nameField->hide();
     updateGeometry();
     update();
-}
-
-bool DockWorkspacePillView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_nameField) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            cancelRename();
-            return true;
-        }
-        // Leaving the field commits like Return, so no pill keeps an orphaned field.
-        if (event->type() == QEvent::FocusOut)
-            commitRename();
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InlineRenameField.h"
 #include "ThemePalette.h"
 #include "Workspace.h"
 
@@ -7,7 +8,6 @@
 #include <QPoint>
 #include <QWidget>
 
-class QLineEdit;
 class QMenu;
 class QMimeData;
 class WorkspaceManager;
@@ -40,6 +40,8 @@ public:
     DockWorkspacePillView(WorkspaceManager& manager, QWidget* parent = nullptr);
 
     void setWorkspace(const Workspace& workspace, bool focused);
+    // The canvas a window focused from the pill is brought back onto when it was out of reach.
+    void setCanvasSize(const QSizeF& size) { m_canvasSize = size; }
     const Workspace& workspace() const { return m_workspace; }
 
     // "[ name (tabs)* ]": the tab count from two tabs on, the star while a command runs.
@@ -54,7 +56,7 @@ public:
     bool isTargeted() const { return m_targeted; }
     bool isHovered() const { return m_hovered; }
     bool isEditingName() const { return m_editingName; }
-    QLineEdit* nameField() const { return m_nameField; }
+    InlineRenameField* nameField() const { return m_nameField; }
     Look look() const;
 
     void startRename();
@@ -80,13 +82,14 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRect titleRect() const;
     QSize contentSize() const;
     void setTargeted(bool targeted);
     void endRename();
+    void finishRename(const QString& draft);
+    void focusFromDock();
     void startDrag();
 
     WorkspaceManager& m_manager;
@@ -95,7 +98,8 @@ private:
     bool m_targeted = false;
     bool m_hovered = false;
     bool m_editingName = false;
-    QLineEdit* m_nameField;
+    InlineRenameField* m_nameField;
+    QSizeF m_canvasSize;
     QPoint m_pressPosition;
     bool m_pressed = false;
 };

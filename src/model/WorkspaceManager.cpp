@@ -10,6 +10,7 @@
 #include "SafeFile.h"
 #include "TileLayouts.h"
 #include "UuidText.h"
+#include "WindowReach.h"
 #include "WindowSnapping.h"
 
 #include <QDir>
@@ -766,6 +767,26 @@ void WorkspaceManager::updateWorkspaceSize(QUuid id, const QSizeF& size)
     window.height = std::max(limited.height(), minimumWorkspaceHeight);
     setWorkspaces(workspaces);
     clearArrangementFlags();
+}
+
+bool WorkspaceManager::bringIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize)
+{
+    QList<Workspace> workspaces = m_workspaces;
+    bool moved = false;
+    for (const QUuid& id : ids) {
+        const qsizetype index = indexOfWorkspace(id);
+        if (index < 0)
+            continue;
+        Workspace& window = workspaces[index];
+        const QRectF frame(window.x, window.y, window.width, window.height);
+        if (WindowReach::isReachable(frame, canvasSize))
+            continue;
+        setFrame(window, QRectF(WindowReach::reachableOrigin(frame, canvasSize), frame.size()));
+        moved = true;
+    }
+    if (moved)
+        setWorkspaces(workspaces);
+    return moved;
 }
 
 // ---- Tiling and fitting ---------------------------------------------------------------------

@@ -198,6 +198,9 @@ public:
     void updateWorkspacePositionWithSnapping(QUuid id, const QPointF& rawPosition,
                                              const QSizeF& canvasSize);
     void updateWorkspaceSize(QUuid id, const QSizeF& size);
+    // Moves each named window whose header could no longer be grabbed on a canvas of this size
+    // just far enough back onto it (WindowReach); true when a frame moved. The caller saves.
+    bool bringIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize);
 
     // Tiling and fitting of the visible windows; the size is the canvas area offered by the caller.
     void snapshotCustomLayout();

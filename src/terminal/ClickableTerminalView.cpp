@@ -1,6 +1,7 @@
 #include "ClickableTerminalView.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -26,6 +27,14 @@ bool ClickableTerminalView::hasModalDialogOver(const QWidget* window)
     return false;
 }
 
+bool ClickableTerminalView::textFieldHoldsKeyboard()
+{
+    // An open text field (a rename field, a sheet's name) owns the keyboard until it is committed
+    // or cancelled; its owner hands the keyboard back when it closes.
+    const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    return field && field->isVisible() && field->isEnabled() && !field->isReadOnly();
+}
+
 void ClickableTerminalView::requestFocusIfNeeded()
 {
     if (!m_shouldFocusOnAttach || !isInWindow())
@@ -37,6 +46,9 @@ void ClickableTerminalView::requestFocusIfNeeded()
         if (!view || !window || !view->isInWindow() || view->window() != window)
             return;
         if (!view->m_shouldFocusOnAttach || hasModalDialogOver(window))
+            return;
+        // A hidden view (its window minimized, its tab not shown) never holds the keyboard.
+        if (!view->isVisible() || textFieldHoldsKeyboard())
             return;
         if (!view->hasFocus())
             view->setFocus(Qt::OtherFocusReason);

@@ -6,8 +6,8 @@
 
 // The terminal view of one tab on the canvas: a press anywhere in it first runs the owning
 // workspace's focus action, and it takes the keyboard when told to, but only on a later turn of
-// the event loop and only if it is then still in the same window, still asked to, and no modal
-// dialog is in front of that window.
+// the event loop and only if it is then still shown in the same window, still asked to, no modal
+// dialog is in front of that window and no open text field holds the keyboard.
 class ClickableTerminalView : public TerminalView
 {
     Q_OBJECT
@@ -30,6 +30,7 @@ protected:
 private:
     bool isInWindow() const;
     static bool hasModalDialogOver(const QWidget* window);
+    static bool textFieldHoldsKeyboard();
 
     std::function<void()> m_onUserClick;
     bool m_shouldFocusOnAttach = false;

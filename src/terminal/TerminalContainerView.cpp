@@ -26,6 +26,10 @@ void TerminalContainerView::detachView()
     // Only while this host still holds it: another host may already have taken the view over.
     if (!m_view || m_view->parentWidget() != this)
         return;
+    // A focused view that is hidden hands the keyboard to the next widget in the chain, a
+    // terminal of some other window; the keyboard is given out again only when asked for.
+    if (m_view->hasFocus())
+        m_view->clearFocus();
     // Hidden before it loses its parent, so it never appears as a window of its own.
     m_view->hide();
     m_view->setParent(nullptr);
@@ -36,8 +40,9 @@ void TerminalContainerView::updateHost(bool isFocused, std::function<void()> onF
     if (!m_view)
         return;
     m_view->setOnUserClick(std::move(onFocus));
+    // Only the rule changes: drawing the window again never moves the keyboard. The keyboard
+    // moves when focus is asked for (TerminalSessionManager::focusTerminal) or the view is placed.
     m_view->setShouldFocusOnAttach(isFocused);
-    m_view->requestFocusIfNeeded();
 }
 
 void TerminalContainerView::resizeEvent(QResizeEvent*)

@@ -32,7 +32,7 @@ public:
                           std::function<void()> onFocus, QWidget* parent = nullptr);
     ~TerminalContainerView() override;
 
-    // A re-render of the window: new focus rule and click action, then a focus request.
+    // A re-render of the window: new focus rule and click action; the keyboard stays where it is.
     void updateHost(bool isFocused, std::function<void()> onFocus);
 
     QUuid tabId() const { return m_tabId; }

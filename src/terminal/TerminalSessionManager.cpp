@@ -136,6 +136,10 @@ QString TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
         }
         pty->close();
     }
+    // Not passed on to the next widget in the chain as it goes: the state object asks for the
+    // terminal that takes over.
+    if (view->hasFocus())
+        view->clearFocus();
     view->hide();
     view->setParent(nullptr);
     view->deleteLater();

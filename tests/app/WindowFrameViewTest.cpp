@@ -9,6 +9,7 @@
 #include "WindowFrameView.h"
 #include "WindowShadow.h"
 #include "WindowHeaderBar.h"
+#include "WindowReach.h"
 #include "WindowTabButton.h"
 #include "WindowTabStrip.h"
 #include "WindowTitleView.h"
@@ -289,6 +290,12 @@ private slots:
         QCOMPARE(QSizeF(resized.width, resized.height), QSizeF(260, 160));
         QCOMPARE(manager().focusedWorkspaceId(), focused);
         QCOMPARE(RecordJson::decodeWorkspaces(TestHome::read(statePath()))->first().width, 260.0);
+    }
+
+    void headerFitsTheStripKeptOnTheCanvas()
+    {
+        // Windows are kept on the canvas by a strip of this height: the whole header must fit.
+        QVERIFY(frame(firstId())->header()->geometry().bottom() < WindowReach::grabHeight);
     }
 
     void modalKeepsTerminalsFromTheKeyboard()

@@ -411,6 +411,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         TerminalContainerView::Tab hosted{tab, m_home->home(), historyPath(tab), false, false};
         TerminalContainerView host(*m_sessions, hosted, false, [] {}, &window);
+        host.show();  // a hidden terminal never takes the keyboard
         ClickableTerminalView* view = host.terminalView();
         QTest::qWait(10);
         QVERIFY(!view->hasFocus());
@@ -421,6 +422,11 @@ private slots:
         view->clearFocus();
         m_sessions->focusTerminal(tab);
         view->setShouldFocusOnAttach(false);
+        QTest::qWait(20);
+        QVERIFY(!view->hasFocus());
+        // Nor does a request for a terminal that is not shown.
+        host.hide();
+        m_sessions->focusTerminal(tab);
         QTest::qWait(20);
         QVERIFY(!view->hasFocus());
     }
