@@ -66,8 +66,10 @@ PresetIconButton* TilePresetPad::makePreset(int icon, const QString& helpText,
 {
     auto* button = new PresetIconButton(PresetIconButton::Icon(icon), helpText, this);
     connect(button, &PresetIconButton::clicked, this, [this, preset] {
-        (m_manager.*preset)(m_canvasSize);
-        m_manager.setShowTileModal(false);
+        WorkspaceManager& manager = m_manager;
+        const QSizeF canvasSize = m_canvasSize;
+        (manager.*preset)(canvasSize);
+        manager.setShowTileModal(false);
     });
     return button;
 }
