@@ -13,6 +13,7 @@ build_packages=(
 test_packages=(
   libvterm-dev xvfb xauth
   clang libclang-rt-14-dev
+  openbox xdotool python3
 )
 
 wanted=("${build_packages[@]}")

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("terminal-palettes.png");
     constexpr int swatchWidth = 76;
     constexpr int swatchHeight = 26;
-    constexpr int labelWidth = 120;
+    constexpr int labelWidth = 190;
     const QList<WorkspaceTheme> themes = WorkspaceTheme::allCases();
     QImage image(labelWidth + 8 * swatchWidth, int(themes.size()) * 2 * (2 * swatchHeight) + 8, QImage::Format_RGB32);
     QPainter painter(&image);

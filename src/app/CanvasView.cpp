@@ -12,6 +12,7 @@
 #include "PaletteColors.h"
 #include "PriorSessionModalView.h"
 #include "SettingsSheetPresenter.h"
+#include "StorageProblemBanner.h"
 #include "WindowFrameView.h"
 #include "WindowKeyActions.h"
 #include "WindowShadow.h"
@@ -52,6 +53,7 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     new SettingsSheetPresenter(*m_manager, this);
     new PriorSessionModalView(*m_manager, this);
     m_dock->arrangementGlide().setRunner([this](const ArrangementGlide::Change& change) { glide(change); });
+    m_storageBanner = new StorageProblemBanner(*m_manager, this);
     connectManager();
     installShortcuts();
     relayout();
@@ -253,6 +255,7 @@ void CanvasView::restack()
     }
     if (!m_manager->focusedWorkspaceId() || !m_frames.contains(*m_manager->focusedWorkspaceId()))
         m_fontHud->raise();
+    m_storageBanner->raise();
 }
 
 void CanvasView::placeDock()

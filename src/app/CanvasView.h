@@ -16,6 +16,7 @@ class BottomDockView;
 class CanvasFontHUDView;
 class CloseConfirmationPresenter;
 class MenuCommands;
+class StorageProblemBanner;
 class TerminalSessionInterface;
 class WindowFrameView;
 
@@ -39,6 +40,7 @@ public:
     CloseConfirmationPresenter& closeConfirmations() { return *m_closeConfirmations; }
     // The window frame of a shown workspace, or none.
     WindowFrameView* frameFor(const QUuid& workspaceId) const { return m_frames.value(workspaceId); }
+    StorageProblemBanner& storageBanner() { return *m_storageBanner; }
     // The layer that holds the windows and the overlay, clipped to the canvas area.
     QWidget* windowLayer() const { return m_windowLayer; }
 
@@ -70,6 +72,7 @@ private:
     CanvasFontHUDView* m_fontHud;
     BottomDockView* m_dock;
     CloseConfirmationPresenter* m_closeConfirmations;
+    StorageProblemBanner* m_storageBanner = nullptr;
     QHash<QUuid, WindowFrameView*> m_frames;
     QSet<QUuid> m_reachChecked;    // windows already checked against the canvas on screen
     bool m_hadActiveModal = false;

@@ -22,7 +22,7 @@ QString CloseConfirmationPresenter::undoKeys()
 
 QString CloseConfirmationPresenter::tabAlertTitle(const std::optional<WorkspaceManager::PendingTabClose>& pending)
 {
-    return QStringLiteral("Close Tab '%1'?").arg(pending ? pending->title : QString());
+    return QStringLiteral("Close Tab '%1'?").arg(pending ? PlainText::singleLine(pending->title) : QString());
 }
 
 QString CloseConfirmationPresenter::tabAlertMessage()
@@ -33,7 +33,7 @@ QString CloseConfirmationPresenter::tabAlertMessage()
 QString CloseConfirmationPresenter::workspaceAlertTitle(
     const std::optional<WorkspaceManager::PendingWorkspaceClose>& pending)
 {
-    return QStringLiteral("Close Workspace '%1'?").arg(pending ? pending->name : QString());
+    return QStringLiteral("Close Workspace '%1'?").arg(pending ? PlainText::singleLine(pending->name) : QString());
 }
 
 QString CloseConfirmationPresenter::workspaceAlertMessage(

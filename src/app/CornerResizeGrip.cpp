@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace {
 
 constexpr double drawingSide = 20;
@@ -76,9 +78,9 @@ void CornerResizeGrip::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_pressed)
         return;
     m_pressed = false;
-    if (m_tracking)
+    // The gesture ends before it is announced: a receiver may redraw or remove this grip.
+    if (std::exchange(m_tracking, false))
         emit resizeFinished(event->globalPosition() - m_pressPoint);
-    m_tracking = false;
 }
 
 void CornerResizeGrip::changeEvent(QEvent* event)

@@ -4,6 +4,7 @@
 #include "CanvasView.h"
 #include "KeyBindings.h"
 #include "MenuCommands.h"
+#include "PlainText.h"
 #include "WarningAlert.h"
 #include "WindowKeyActions.h"
 
@@ -85,7 +86,7 @@ QString MainWindow::quitWarningDetails(const QStringList& names)
 {
     QStringList lines;
     for (const QString& name : names)
-        lines.append(QStringLiteral("\u2022 ") + name);
+        lines.append(QStringLiteral("\u2022 ") + PlainText::singleLine(name));
     return QStringLiteral("The following processes are still running inside terminal tabs and will be "
                           "terminated if you quit:\n\n")
            + lines.join(u'\n');

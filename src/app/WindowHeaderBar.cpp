@@ -91,12 +91,13 @@ void WindowHeaderBar::setWorkspace(const Workspace& workspace, bool focused)
     m_workspace = workspace;
     m_focused = focused;
     const ThemePalette palette = m_manager.activeTheme().palette();
-    m_title->setTitle(workspace.name, m_manager.isWorkspaceRunning(workspace), focused,
+    m_title->setTitle(PlainText::singleLine(workspace.name), m_manager.isWorkspaceRunning(workspace), focused,
                       toQColor(focused ? palette.focusedTitleColor : palette.unfocusedTitleColor));
     m_tabs->setWorkspace(workspace, focused, m_manager.runningTabIds(), palette);
     // The tab whose terminal the window shows; a stored id may be absent or name no tab.
     const std::optional<TabItem> shown = workspace.activeTab();
-    const QString process = m_manager.foregroundProcessName(shown ? std::optional(shown->id) : std::nullopt);
+    const QString process =
+        PlainText::singleLine(m_manager.foregroundProcessName(shown ? std::optional(shown->id) : std::nullopt));
     m_process->setText(process);
     m_process->setToolTip(PlainText::tooltip(QStringLiteral("Active foreground process: ") + process));
     layoutItems();

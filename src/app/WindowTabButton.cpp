@@ -1,6 +1,7 @@
 #include "WindowTabButton.h"
 
 #include "ChromeFonts.h"
+#include "PlainText.h"
 #include "ClickableLabel.h"
 #include "InlineRenameField.h"
 #include "NamedColors.h"
@@ -85,7 +86,7 @@ void WindowTabButton::setTab(const TabItem& tab, const Look& look, const ThemePa
     m_tab = tab;
     m_look = look;
     m_palette = palette;
-    m_label->setText(labelText(tab.title, look.active, look.running));
+    m_label->setText(labelText(PlainText::singleLine(tab.title), look.active, look.running));
     QFont font = ChromeFonts::monospaced(11, look.active ? QFont::DemiBold : QFont::Normal);
     m_label->setFont(font);
     // Unselected labels are dimmed, but stay 3:1 from every header background.

@@ -57,10 +57,12 @@ WindowTabStrip::WindowTabStrip(WorkspaceManager& manager, QWidget* parent)
     setFixedHeight(QFontMetrics(ChromeFonts::monospaced(11, QFont::DemiBold)).height() + 6);
     m_scroll->viewport()->installEventFilter(this);
 
+    // Both lambdas copy what they need before the first call: the calls redraw this strip.
     connect(m_addButton, &QPushButton::clicked, this, [this] {
+        WorkspaceManager& manager = m_manager;
         const QUuid id = m_workspace.id;
-        m_manager.addTab(id, QStringLiteral("Tab %1").arg(m_workspace.tabs.size() + 1), std::nullopt);
-        m_manager.focusWorkspace(id);
+        manager.addTab(id, QStringLiteral("Tab %1").arg(m_workspace.tabs.size() + 1), std::nullopt);
+        manager.focusWorkspace(id);
     });
 }
 
@@ -145,10 +147,11 @@ WindowTabButton* WindowTabStrip::buttonFor(const QUuid& tabId)
     if (WindowTabButton* existing = m_buttons.value(tabId))
         return existing;
     auto* button = new WindowTabButton(m_row);
-    connect(button, &WindowTabButton::clicked, this, [this](const QUuid& id) {
+    connect(button, &WindowTabButton::clicked, this, [this](QUuid id) {
+        WorkspaceManager& manager = m_manager;
         const QUuid workspaceId = m_workspace.id;
-        m_manager.setActiveTab(workspaceId, id);
-        m_manager.focusWorkspace(workspaceId);
+        manager.setActiveTab(workspaceId, id);
+        manager.focusWorkspace(workspaceId);
     });
     connect(button, &WindowTabButton::doubleClicked, this, &WindowTabStrip::startRename);
     connect(button, &WindowTabButton::closeClicked, this,

@@ -85,7 +85,7 @@ QRect SavedLayoutRowButton::applyArea() const
 
 QString SavedLayoutRowButton::shownName() const
 {
-    return QFontMetrics(nameFont()).elidedText(m_layout.name, Qt::ElideRight, applyArea().width());
+    return QFontMetrics(nameFont()).elidedText(PlainText::singleLine(m_layout.name), Qt::ElideRight, applyArea().width());
 }
 
 void SavedLayoutRowButton::placeButtons()

@@ -68,9 +68,12 @@ PresetIconButton* TilePresetPad::makePreset(int icon, const QString& helpText,
 {
     auto* button = new PresetIconButton(PresetIconButton::Icon(icon), helpText, this);
     connect(button, &PresetIconButton::clicked, this, [this, preset] {
-        runArrangement([this, preset] {
-            (m_manager.*preset)(m_canvasSize);
-            m_manager.setShowTileModal(false);
+        // Copies first: the arrangement redraws the dock, and with it this pad.
+        WorkspaceManager& manager = m_manager;
+        const QSizeF canvasSize = m_canvasSize;
+        runArrangement([&manager, canvasSize, preset] {
+            (manager.*preset)(canvasSize);
+            manager.setShowTileModal(false);
         });
     });
     return button;

@@ -14,7 +14,7 @@ double FrameLimits::extent(double value)
 {
     if (std::isnan(value))
         return 0;
-    return std::clamp(value, 0.0, maximumCoordinate);
+    return std::clamp(value, 0.0, maximumExtent);
 }
 
 QPointF FrameLimits::point(const QPointF& value)

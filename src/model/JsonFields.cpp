@@ -114,8 +114,35 @@ Json JsonFields::uuid(const QUuid& id)
     return UuidText::canonicalUtf8(id);
 }
 
+bool JsonFields::nestingWithinLimit(const QByteArray& bytes)
+{
+    int depth = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char byte = bytes[i];
+        if (inString) {
+            if (byte == '\\')
+                ++i;
+            else if (byte == '"')
+                inString = false;
+        } else if (byte == '"') {
+            inString = true;
+        } else if (byte == '[' || byte == '{') {
+            if (++depth > maximumNesting)
+                return false;
+        } else if (byte == ']' || byte == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 Json JsonFields::parse(const QByteArray& bytes)
 {
+    // The parser builds every nested level before it could refuse one: tens of bytes of memory
+    // per input byte. Deep nesting is refused before the parser sees it.
+    if (!nestingWithinLimit(bytes))
+        throw JsonFormatError("nested too deeply");
     try {
         return Json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const Json::exception& error) {

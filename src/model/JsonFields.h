@@ -30,8 +30,15 @@ public:
     static Json string(const QString& text);
     static Json uuid(const QUuid& id);
 
-    // Parses bytes as JSON; throws JsonFormatError on any syntax error, number overflow included.
+    // Deeper than this, a document is none of ours: the stored records nest five levels at most.
+    static constexpr int maximumNesting = 32;
+
+    // Parses bytes as JSON; throws JsonFormatError on any syntax error, number overflow included,
+    // and on nesting deeper than maximumNesting, which is refused before anything is built.
     static Json parse(const QByteArray& bytes);
+    // True when arrays and objects nest no deeper than maximumNesting. One pass over the bytes,
+    // no memory: brackets inside strings do not count.
+    static bool nestingWithinLimit(const QByteArray& bytes);
     // Compact UTF-8 text; invalid text is replaced rather than refused so a save never fails on it.
     static QByteArray dump(const Json& value, int indent = -1);
 

@@ -131,6 +131,14 @@ Workspace RecordJson::workspaceFromJson(const Json& object)
     workspace.tabs = listFromJson<TabItem>(JsonFields::requireArray(object, "tabs"), "tabs",
                                            &RecordJson::tabFromJson);
     workspace.activeTabId = JsonFields::optionalUuid(object, "activeTabId");
+    if (workspace.tabs.isEmpty()) {
+        // A window without a tab would show a header with no shell: an empty list reads as the
+        // record's default, one "Tab 1" in the home folder, which is also the active tab unless
+        // the file names one.
+        workspace = Workspace(workspace.id, workspace.name, workspace.x, workspace.y, workspace.width,
+                              workspace.height, workspace.isMinimized, workspace.isMaximized, {},
+                              workspace.activeTabId);
+    }
     return workspace;
 }
 

@@ -12,12 +12,13 @@
 #include "UuidText.h"
 #include "WindowReach.h"
 #include "WindowSnapping.h"
+#include "ZshHistoryCodec.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <algorithm>
@@ -251,7 +252,7 @@ void WorkspaceManager::loadSettings()
     const SafeFile::ReadResult file = SafeFile::read(storageFile(m_settingsFileURL));
     if (file.status != SafeFile::ReadStatus::Read) {
         if (file.status == SafeFile::ReadStatus::Unreadable)
-            setAsideUnreadable(m_settingsFileURL);
+            setAsideUnreadable(m_settingsFileURL, QStringLiteral("could not be read"));
         m_terminals.updateTheme(m_activeTheme);
         return;
     }
@@ -260,7 +261,7 @@ void WorkspaceManager::loadSettings()
     } else if (const auto olderForm = AppSettings::decodeOlderForm(file.bytes)) {
         applyOlderSettings(*olderForm);
     } else {
-        setAsideUnreadable(m_settingsFileURL);
+        setAsideUnreadable(m_settingsFileURL, QStringLiteral("is not a valid settings file"));
     }
 }
 
@@ -603,7 +604,8 @@ bool WorkspaceManager::removeTabTerminal(const TabItem& tab, bool deleteHistory)
     const QString error = m_terminals.removeTerminal(tab.id, deleteHistory, historyPath);
     if (error.isEmpty())
         return true;
-    reportStorageProblem(QStringLiteral("Could not delete the history %1 (%2).").arg(historyPath.value_or(QString()), error));
+    reportStorageProblem(historyPath.value_or(QString()),
+                         QStringLiteral("Could not delete the history %1 (%2).").arg(historyPath.value_or(QString()), error));
     return false;
 }
 
@@ -729,6 +731,58 @@ TabItem WorkspaceManager::withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& ta
     }
     takenTabIds.insert(result.id);
     return result;
+}
+
+// Two windows with one id, or one tab id in two places, would share a frame or a shell and its
+// history: every repeat after the first gets a new id (a tab with its own copy of the history),
+// and the user is told.
+void WorkspaceManager::giveRepeatedIdsFreshOnes(QList<Workspace>& workspaces, const QString& source)
+{
+    QSet<QUuid> windowIds;
+    QSet<QUuid> tabIds;
+    QStringList renewed;
+    for (Workspace& workspace : workspaces) {
+        if (windowIds.contains(workspace.id)) {
+            workspace.id = QUuid::createUuid();
+            renewed << QStringLiteral("window \"%1\"").arg(workspace.name);
+        }
+        windowIds.insert(workspace.id);
+        bool activeKept = false;
+        std::optional<QUuid> activeRenewed;
+        for (TabItem& tab : workspace.tabs) {
+            const TabItem fresh = withFreshIdIfTaken(tab, tabIds);
+            if (fresh.id != tab.id) {
+                renewed << QStringLiteral("tab \"%1\" of \"%2\"").arg(tab.title, workspace.name);
+                if (workspace.activeTabId == tab.id && !activeRenewed)
+                    activeRenewed = fresh.id;
+            } else if (workspace.activeTabId == tab.id) {
+                activeKept = true;
+            }
+            tab = fresh;
+        }
+        if (!activeKept && activeRenewed)
+            workspace.activeTabId = activeRenewed;
+    }
+    if (!renewed.isEmpty())
+        reportStorageProblem(m_stateFileURL, QStringLiteral("%1 used some ids twice; these got new ones: %2.")
+                                                 .arg(source, renewed.join(QStringLiteral(", "))));
+}
+
+QList<SavedLayout> WorkspaceManager::withUniqueLayoutIds(QList<SavedLayout> layouts, const QString& source)
+{
+    QSet<QUuid> ids;
+    QStringList renewed;
+    for (SavedLayout& layout : layouts) {
+        if (ids.contains(layout.id)) {
+            layout.id = QUuid::createUuid();
+            renewed << QStringLiteral("layout \"%1\"").arg(layout.name);
+        }
+        ids.insert(layout.id);
+    }
+    if (!renewed.isEmpty())
+        reportStorageProblem(m_layoutsFileURL, QStringLiteral("%1 used some ids twice; these got new ones: %2.")
+                                                   .arg(source, renewed.join(QStringLiteral(", "))));
+    return layouts;
 }
 
 // ---- Moving and resizing --------------------------------------------------------------------
@@ -1081,36 +1135,58 @@ bool WorkspaceManager::isWorkspaceRunning(const Workspace& workspace) const
 
 namespace {
 
-// The text of a history file, or none when it cannot be read, is empty or is not UTF-8.
-std::optional<QString> readHistoryText(const QString& path)
+QString tabLabel(const Workspace& workspace, const TabItem& tab)
 {
-    const SafeFile::ReadResult file = HistoryFiles::read(path);
-    if (file.status != SafeFile::ReadStatus::Read || file.bytes.isEmpty())
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(file.bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return workspace.name + QStringLiteral(" / ") + tab.title;
 }
 
 } // namespace
 
-std::optional<QByteArray> WorkspaceManager::exportConfiguration(bool includeHistories) const
+WorkspaceManager::HistoryCollection WorkspaceManager::collectHistories() const
+{
+    HistoryCollection collection;
+    for (const Workspace& workspace : m_workspaces) {
+        for (const TabItem& tab : workspace.tabs) {
+            const SafeFile::ReadResult file = HistoryFiles::read(tab.customHistoryPath);
+            // A missing or empty file holds nothing a backup could lose.
+            if (file.status == SafeFile::ReadStatus::Missing
+                || (file.status == SafeFile::ReadStatus::Read && file.bytes.isEmpty())) {
+                collection.carriedPaths.insert(tab.customHistoryPath);
+                continue;
+            }
+            const auto text = file.status == SafeFile::ReadStatus::Read ? ZshHistoryCodec::decode(file.bytes)
+                                                                         : std::nullopt;
+            if (!text) {
+                collection.leftOutTabs.append(tabLabel(workspace, tab));
+                continue;
+            }
+            collection.texts.insert(UuidText::canonical(tab.id), *text);
+            collection.carriedPaths.insert(tab.customHistoryPath);
+        }
+    }
+    return collection;
+}
+
+std::optional<QByteArray> WorkspaceManager::exportConfiguration(bool includeHistories,
+                                                                QStringList* historiesLeftOut) const
+{
+    if (!includeHistories)
+        return encodeBackup(nullptr);
+    const HistoryCollection histories = collectHistories();
+    if (historiesLeftOut)
+        *historiesLeftOut = histories.leftOutTabs;
+    return encodeBackup(&histories.texts);
+}
+
+std::optional<QByteArray> WorkspaceManager::encodeBackup(const QMap<QString, QString>* histories) const
 {
     AppExportData data;
     data.appVersion = currentAppVersion;
-    QMap<QString, QString> histories;
     QList<Workspace> exported;
     for (const Workspace& workspace : m_workspaces) {
         QList<TabItem> tabs;
-        for (const TabItem& tab : workspace.tabs) {
-            if (includeHistories) {
-                if (const auto text = readHistoryText(tab.customHistoryPath))
-                    histories.insert(UuidText::canonical(tab.id), *text);
-            }
+        for (const TabItem& tab : workspace.tabs)
             tabs.append(TabItem(tab.id, tab.title, tab.workingDirectory, AppPaths::defaultHistoryPath(tab.id)));
-        }
         // The constructor gives a window without tabs its default tab and an active tab id.
         Workspace copy(workspace.id, workspace.name, workspace.x, workspace.y, workspace.width, workspace.height,
                        workspace.isMinimized, workspace.isMaximized, tabs, workspace.activeTabId);
@@ -1125,8 +1201,8 @@ std::optional<QByteArray> WorkspaceManager::exportConfiguration(bool includeHist
     data.enableAutosuggestions = m_enableAutosuggestions;
     data.inheritTabHistory = m_inheritTabHistory;
     data.terminalFontSize = m_terminalFontSize;
-    if (includeHistories)
-        data.tabHistories = histories;
+    if (histories)
+        data.tabHistories = *histories;
     try {
         return data.encode();
     } catch (const std::exception&) {
@@ -1154,8 +1230,9 @@ QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData
             const QString historyPath = AppPaths::defaultHistoryPath(id);
             tabs.append(TabItem(id, tab.title, tab.workingDirectory, historyPath));
             const QString key = UuidText::canonical(tab.id);
+            // Written in zsh's own escaped form, so zsh reads back exactly the text of the backup.
             if (writeHistories && data.tabHistories->contains(key))
-                HistoryFiles::write(historyPath, data.tabHistories->value(key).toUtf8());
+                HistoryFiles::write(historyPath, ZshHistoryCodec::encode(data.tabHistories->value(key)));
         }
         const QRectF frame = FrameLimits::frame(QRectF(imported.x, imported.y, imported.width, imported.height));
         Workspace workspace(QUuid::createUuid(), imported.name, frame.x(), frame.y(), frame.width(), frame.height(),
@@ -1172,16 +1249,18 @@ bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreH
     if (!document)
         return false;
     if (document->workspaces && !document->workspaces->isEmpty()) {
+        // The whole document has been read and the new windows are built before any shell of
+        // the current session is ended.
+        const QList<Workspace> rebuilt = rebuildImportedWorkspaces(*document, restoreHistories);
         for (const Workspace& workspace : m_workspaces) {
             for (const TabItem& tab : workspace.tabs)
                 m_terminals.removeTerminal(tab.id, false, std::nullopt);
         }
-        const QList<Workspace> rebuilt = rebuildImportedWorkspaces(*document, restoreHistories);
         setWorkspaces(rebuilt);
         setFocusedWorkspaceId(rebuilt.first().id);
         saveState();
     }
-    setSavedLayouts(document->savedLayouts);
+    setSavedLayouts(withUniqueLayoutIds(document->savedLayouts, QStringLiteral("The backup")));
     setConfirmCloseTab(document->confirmCloseTab);
     setEnableSyntaxHighlighting(document->enableSyntaxHighlighting);
     setEnableAutosuggestions(document->enableAutosuggestions);
@@ -1199,15 +1278,27 @@ bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreH
 
 bool WorkspaceManager::resetToCleanSlate()
 {
+    return startOver(std::nullopt);
+}
+
+// Every history is deleted unless deletableHistories is given: then only the history files it
+// names are, and everything else in the history folder stays where it is.
+bool WorkspaceManager::startOver(const std::optional<QSet<QString>>& deletableHistories)
+{
     bool everythingDeleted = true;
     for (const Workspace& workspace : m_workspaces) {
-        for (const TabItem& tab : workspace.tabs)
-            everythingDeleted = removeTabTerminal(tab, true) && everythingDeleted;
+        for (const TabItem& tab : workspace.tabs) {
+            const bool deleteHistory = !deletableHistories || deletableHistories->contains(tab.customHistoryPath);
+            everythingDeleted = removeTabTerminal(tab, deleteHistory) && everythingDeleted;
+        }
     }
-    for (const QString& folder : {AppPaths::historyDirectory(), AppPaths::startupDirectory()}) {
+    QStringList folders{AppPaths::startupDirectory()};
+    if (!deletableHistories)
+        folders.prepend(AppPaths::historyDirectory());
+    for (const QString& folder : folders) {
         QString error;
         if (!PrivateFolderWipe::removeFolder(folder, &error)) {
-            reportStorageProblem(QStringLiteral("Could not delete %1 (%2).").arg(folder, error));
+            reportStorageProblem(folder, QStringLiteral("Could not delete %1 (%2).").arg(folder, error));
             everythingDeleted = false;
         }
     }
@@ -1258,16 +1349,31 @@ void WorkspaceManager::resolvePriorDataPrompt(PriorDataAction action)
 
 bool WorkspaceManager::completePriorSessionBackup(const QString& path, QString* errorMessage)
 {
-    const auto bytes = exportConfiguration(true);
+    const HistoryCollection histories = collectHistories();
+    const auto bytes = encodeBackup(&histories.texts);
     QString error = QStringLiteral("the backup could not be encoded");
     // Without a backup on disk nothing is wiped: the prompt stays and can be answered again.
     if (!bytes || !SafeFile::writeAtomically(path, *bytes, 0600, &error)) {
-        reportStorageProblem(QStringLiteral("Could not write the backup %1 (%2).").arg(path, error));
+        reportStorageProblem(path, QStringLiteral("Could not write the backup %1 (%2): nothing was reset, and the "
+                                                  "previous session is kept.")
+                                       .arg(path, error));
         if (errorMessage)
             *errorMessage = error;
         return false;
     }
-    answerPriorDataPrompt(true);
+    storeAnsweredVersion();
+    // The fresh start deletes only what the backup holds: a history it could not carry, and
+    // history files of tabs that no longer exist, stay in the history folder.
+    startOver(histories.carriedPaths);
+    const int kept = historyFileCount();
+    if (kept > 0) {
+        QString message = QStringLiteral("%1 history file(s) that the backup %2 does not hold were kept in %3")
+                              .arg(kept).arg(QFileInfo(path).fileName(), AppPaths::historyDirectory());
+        if (!histories.leftOutTabs.isEmpty())
+            message += QStringLiteral(" (not readable as text: %1)").arg(histories.leftOutTabs.join(QStringLiteral(", ")));
+        reportStorageProblem(AppPaths::historyDirectory(), message + QLatin1Char('.'));
+    }
+    setShowPriorDataPrompt(false);
     return true;
 }
 
@@ -1297,7 +1403,9 @@ void WorkspaceManager::loadState()
                           ? RecordJson::decodeWorkspaces(file.bytes)
                           : std::nullopt;
     if (!workspaces) {
-        setAsideUnreadable(m_stateFileURL);
+        setAsideUnreadable(m_stateFileURL, file.status == SafeFile::ReadStatus::Read
+                                               ? QStringLiteral("is not a valid list of windows")
+                                               : QStringLiteral("could not be read"));
         return;
     }
     // Tabs of older versions were titled after the shell; they get their position instead.
@@ -1307,6 +1415,7 @@ void WorkspaceManager::loadState()
                 workspace.tabs[i].title = QStringLiteral("Tab %1").arg(i + 1);
         }
     }
+    giveRepeatedIdsFreshOnes(*workspaces, QFileInfo(m_stateFileURL).fileName());
     setWorkspaces(*workspaces);
     const auto lastShown = std::find_if(workspaces->crbegin(), workspaces->crend(),
                                         [](const Workspace& w) { return !w.isMinimized; });
@@ -1323,18 +1432,29 @@ void WorkspaceManager::loadLayouts()
                              ? RecordJson::decodeLayouts(file.bytes)
                              : std::nullopt;
     if (!layouts) {
-        setAsideUnreadable(m_layoutsFileURL);
+        setAsideUnreadable(m_layoutsFileURL, file.status == SafeFile::ReadStatus::Read
+                                                 ? QStringLiteral("is not a valid list of layouts")
+                                                 : QStringLiteral("could not be read"));
         return;
     }
-    setSavedLayouts(*layouts);
+    setSavedLayouts(withUniqueLayoutIds(*layouts, QFileInfo(m_layoutsFileURL).fileName()));
 }
 
 bool WorkspaceManager::writeFile(const QString& path, const QByteArray& bytes)
 {
+    // A file that could not be read and could not be set aside is never overwritten.
+    if (m_untouchablePaths.contains(path))
+        return false;
     QString error;
-    if (SafeFile::writeAtomically(storageFile(path), bytes, 0644, &error))
+    if (SafeFile::writeAtomically(storageFile(path), bytes, 0644, &error)) {
+        clearStorageProblem(path);
         return true;
-    reportStorageProblem(QStringLiteral("Could not save %1 (%2).").arg(path, error));
+    }
+    reportStorageProblem(path,
+                         QStringLiteral("Could not save %1 (%2): the changes are kept in memory and saved again "
+                                        "with the next change.")
+                             .arg(path, error),
+                         true);
     return false;
 }
 
@@ -1353,17 +1473,48 @@ ConfinedPath WorkspaceManager::storageFile(const QString& path) const
     return ConfinedPath(m_storageDirectory, path);
 }
 
-void WorkspaceManager::setAsideUnreadable(const QString& path)
+void WorkspaceManager::setAsideUnreadable(const QString& path, const QString& reason)
 {
     const QString asidePath = SafeFile::setAside(storageFile(path));
     const QString name = QFileInfo(path).fileName();
-    reportStorageProblem(asidePath.isEmpty()
-                             ? QStringLiteral("%1 could not be read; it was left as it is.").arg(path)
-                             : QStringLiteral("%1 could not be read; it was kept as %2.").arg(name, asidePath));
+    if (asidePath.isEmpty()) {
+        m_untouchablePaths.insert(path);
+        reportStorageProblem(path,
+                             QStringLiteral("%1 %2 and could not be set aside: it is left untouched, and changes "
+                                            "are kept in memory, not saved.")
+                                 .arg(path, reason));
+        return;
+    }
+    reportStorageProblem(path, QStringLiteral("%1 %2: it was set aside as %3, and Tarnwick started without it.")
+                                   .arg(name, reason, asidePath));
 }
 
-void WorkspaceManager::reportStorageProblem(const QString& message)
+void WorkspaceManager::reportStorageProblem(const QString& file, const QString& message, bool clearsWhenSaved)
 {
-    m_storageProblems.append(message);
+    // One message per file until it recovers: a save that keeps failing does not repeat itself.
+    const bool alreadyShown = std::any_of(m_storageProblems.cbegin(), m_storageProblems.cend(), [&](const StorageProblem& p) {
+        return p.file == file && (p.message == message || (clearsWhenSaved && p.clearsWhenSaved));
+    });
+    if (alreadyShown)
+        return;
+    m_storageProblems.append(StorageProblem{++m_storageProblemSerial, file, message, clearsWhenSaved});
+    qWarning().noquote() << "tarnwick:" << message;
     emit storageProblem(message);
+    emit storageProblemsChanged();
+}
+
+QStringList WorkspaceManager::storageProblemMessages() const
+{
+    QStringList messages;
+    for (const StorageProblem& problem : m_storageProblems)
+        messages << problem.message;
+    return messages;
+}
+
+void WorkspaceManager::clearStorageProblem(const QString& file)
+{
+    const qsizetype removed = m_storageProblems.removeIf(
+        [&](const StorageProblem& p) { return p.file == file && p.clearsWhenSaved; });
+    if (removed > 0)
+        emit storageProblemsChanged();
 }

@@ -143,9 +143,22 @@ public:
     QString stateFileURL() const { return m_stateFileURL; }
     QString layoutsFileURL() const { return m_layoutsFileURL; }
     QString settingsFileURL() const { return m_settingsFileURL; }
-    // Problems with the application's own files (a file set aside, a failed write), oldest first,
-    // for the window to show; also announced one by one through storageProblem().
-    const QStringList& storageProblems() const { return m_storageProblems; }
+    // A problem with the application's own files: a failed save (it goes away once a save of
+    // that file works again), or a note on what was done instead (a file set aside, ids renewed,
+    // a backup not written). Serials grow with each new problem, so a view can tell new ones.
+    struct StorageProblem
+    {
+        int serial = 0;
+        QString file;
+        QString message;
+        bool clearsWhenSaved = false;
+        bool operator==(const StorageProblem&) const = default;
+    };
+    // Current problems, oldest first, at most one failed save per file; each new one is also
+    // announced through storageProblem() and written as one line on standard error.
+    const QList<StorageProblem>& storageProblems() const { return m_storageProblems; }
+    // Their messages alone, in the same order.
+    QStringList storageProblemMessages() const;
 
     // Preferences.
     void increaseFontSize();
@@ -236,7 +249,10 @@ public:
     // Backup and starting over.
     // The whole configuration as a pretty-printed backup document; with histories, the text of
     // every non-empty history file keyed by tab id. None only when encoding fails.
-    std::optional<QByteArray> exportConfiguration(bool includeHistories) const;
+    // historiesLeftOut, when given, receives "window / tab" for every history that holds commands
+    // but could not be carried (unreadable, or text in no known encoding); those are not in it.
+    std::optional<QByteArray> exportConfiguration(bool includeHistories,
+                                                  QStringList* historiesLeftOut = nullptr) const;
     ImportInspection inspectImportData(const QByteArray& data) const;
     // Replaces windows (when the document brings any), layouts and preferences; false, with
     // nothing changed, for anything that is not a backup document.
@@ -280,6 +296,7 @@ signals:
     void activeThemeChanged();
     void showPriorDataPromptChanged();
     void storageProblem(const QString& message);
+    void storageProblemsChanged();
     // The existing-session answer "back up and start fresh" needs a file chosen by the user.
     void priorSessionBackupRequested();
 
@@ -302,6 +319,8 @@ private:
     void restoreClosedWorkspace(const ClosedWorkspaceRecord& record);
     QSet<QUuid> allTabIds() const;
     static TabItem withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& takenTabIds);
+    void giveRepeatedIdsFreshOnes(QList<Workspace>& workspaces, const QString& source);
+    QList<SavedLayout> withUniqueLayoutIds(QList<SavedLayout> layouts, const QString& source);
 
     void loadState();
     void loadLayouts();
@@ -311,14 +330,24 @@ private:
     void checkForPriorSession(QSettings& userDefaults);
     void storeAnsweredVersion();
     void answerPriorDataPrompt(bool startFresh);
+    bool startOver(const std::optional<QSet<QString>>& deletableHistories);
+    struct HistoryCollection
+    {
+        QMap<QString, QString> texts;   // by upper-case tab id
+        QStringList leftOutTabs;        // "window / tab" of histories that could not be carried
+        QSet<QString> carriedPaths;     // history files the texts hold in full, or that hold nothing
+    };
+    HistoryCollection collectHistories() const;
+    std::optional<QByteArray> encodeBackup(const QMap<QString, QString>* histories) const;
     QList<Workspace> rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories);
     static int historyFileCount();
     bool writeFile(const QString& path, const QByteArray& bytes);
     // A file of the storage folder, reached without following any link inside the folder.
     ConfinedPath storageFile(const QString& path) const;
     void removeLeftoverTemporaries() const;
-    void setAsideUnreadable(const QString& path);
-    void reportStorageProblem(const QString& message);
+    void setAsideUnreadable(const QString& path, const QString& reason);
+    void reportStorageProblem(const QString& file, const QString& message, bool clearsWhenSaved = false);
+    void clearStorageProblem(const QString& file);
 
     template <typename T, typename Signal>
     void publish(T& field, const T& value, Signal changed);
@@ -360,7 +389,9 @@ private:
     QString m_stateFileURL;
     QString m_layoutsFileURL;
     QString m_settingsFileURL;
-    QStringList m_storageProblems;
+    QList<StorageProblem> m_storageProblems;
+    int m_storageProblemSerial = 0;
+    QSet<QString> m_untouchablePaths;
     QSettings* m_userDefaults = nullptr;
     bool m_usesDefaultStorage = false;
 };

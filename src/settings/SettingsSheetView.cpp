@@ -431,7 +431,8 @@ QFileDialog* SettingsSheetView::makeFilePanel(const QString& title)
 
 void SettingsSheetView::exportConfig()
 {
-    const auto bytes = m_manager.exportConfiguration(m_includeHistories->isChecked());
+    QStringList historiesLeftOut;
+    const auto bytes = m_manager.exportConfiguration(m_includeHistories->isChecked(), &historiesLeftOut);
     if (!bytes) {
         setStatusMessage(QStringLiteral("Error: Could not encode configuration."));
         return;
@@ -441,12 +442,13 @@ void SettingsSheetView::exportConfig()
     panel->selectFile(m_includeHistories->isChecked() ? QStringLiteral("Tarnwick_FullBackup.json")
                                                       : QStringLiteral("Tarnwick_Config.json"));
     const QByteArray document = *bytes;
-    connect(panel, &QFileDialog::fileSelected, this,
-            [this, document](const QString& path) { writeExport(path, document); });
+    connect(panel, &QFileDialog::fileSelected, this, [this, document, historiesLeftOut](const QString& path) {
+        writeExport(path, document, historiesLeftOut);
+    });
     panel->open();
 }
 
-void SettingsSheetView::writeExport(const QString& path, const QByteArray& bytes)
+void SettingsSheetView::writeExport(const QString& path, const QByteArray& bytes, const QStringList& historiesLeftOut)
 {
     if (path.isEmpty())
         return;
@@ -456,9 +458,18 @@ void SettingsSheetView::writeExport(const QString& path, const QByteArray& bytes
         setStatusMessage(QStringLiteral("Error writing file: ") + error);
         return;
     }
-    setStatusMessage(QStringLiteral("\u2713 Configuration exported to ") + QFileInfo(path).fileName()
-                     + (m_includeHistories->isChecked() ? QStringLiteral(" (with command histories)")
-                                                        : QStringLiteral(" (clean histories)")));
+    QString histories = QStringLiteral(" (clean histories)");
+    if (m_includeHistories->isChecked() && historiesLeftOut.isEmpty()) {
+        histories = QStringLiteral(" (with command histories)");
+    } else if (m_includeHistories->isChecked()) {
+        // A history that could not be carried is named, never claimed.
+        QStringList names;
+        for (const QString& name : historiesLeftOut)
+            names << PlainText::singleLine(name);
+        histories = QStringLiteral(" (with command histories, except %1: not readable as text, left out)")
+                        .arg(names.join(QStringLiteral(", ")));
+    }
+    setStatusMessage(QStringLiteral("\u2713 Configuration exported to ") + QFileInfo(path).fileName() + histories);
 }
 
 void SettingsSheetView::importConfig()
@@ -579,7 +590,7 @@ void SettingsSheetView::showCleanSlateAlert()
             setStatusMessage(QStringLiteral("\u2713 Clean slate restored. All windows, histories, and presets reset."));
         else
             setStatusMessage(QStringLiteral("Windows and presets reset, but some histories or start-up files could not "
-                                            "be deleted: ") + m_manager.storageProblems().value(m_manager.storageProblems().size() - 1));
+                                            "be deleted: ") + m_manager.storageProblemMessages().value(m_manager.storageProblemMessages().size() - 1));
     });
     m_cleanSlateAlert = alert;
     alert->open();

@@ -78,7 +78,7 @@ private:
     void fitHeight();
     void setStatusMessage(const QString& text);
     QFileDialog* makeFilePanel(const QString& title);
-    void writeExport(const QString& path, const QByteArray& bytes);
+    void writeExport(const QString& path, const QByteArray& bytes, const QStringList& historiesLeftOut);
     void readImport(const QString& path);
     void runImport(bool restoreHistories, const QString& suffix);
     void showReplaceConfirmAlert();

@@ -63,17 +63,23 @@ bool ClickableTerminalView::event(QEvent* event)
     return handled;
 }
 
+void ClickableTerminalView::runOnUserClick()
+{
+    // Run from a copy: the action focuses a window, whose frame then hands this view a new action,
+    // and the one still running must not be destroyed under itself.
+    if (const std::function<void()> action = m_onUserClick)
+        action();
+}
+
 void ClickableTerminalView::mousePressEvent(QMouseEvent* event)
 {
-    if (m_onUserClick)
-        m_onUserClick();
+    runOnUserClick();
     TerminalView::mousePressEvent(event);
 }
 
 void ClickableTerminalView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second press of a double click is a press too.
-    if (m_onUserClick)
-        m_onUserClick();
+    runOnUserClick();
     TerminalView::mouseDoubleClickEvent(event);
 }

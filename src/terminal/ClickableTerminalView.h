@@ -29,6 +29,7 @@ protected:
 
 private:
     bool isInWindow() const;
+    void runOnUserClick();
     static bool hasModalDialogOver(const QWidget* window);
     static bool textFieldHoldsKeyboard();
 

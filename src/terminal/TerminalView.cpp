@@ -238,8 +238,9 @@ void TerminalView::resizeEvent(QResizeEvent*)
 
 void TerminalView::updateGridSize()
 {
-    const int columns = std::max(2, width() / m_font.cellWidth());
-    const int rows = std::max(1, height() / m_font.cellHeight());
+    // The grid never grows past the core's bound, however large the widget is made.
+    const int columns = std::clamp(width() / m_font.cellWidth(), 2, tarnwick::vt::Terminal::maximumColumns);
+    const int rows = std::clamp(height() / m_font.cellHeight(), 1, tarnwick::vt::Terminal::maximumRows);
     // A widget not laid out yet keeps the start-up size rather than a one-cell grid.
     if (width() <= 0 || height() <= 0)
         return;

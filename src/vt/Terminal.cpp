@@ -9,7 +9,7 @@
 namespace tarnwick::vt {
 
 Terminal::Terminal(int columns, int rows, TerminalListener* listener, std::size_t scrollbackLimit)
-    : screen_(columns, rows, scrollbackLimit), parser_(*this), listener_(listener)
+    : screen_(clampColumns(columns), clampRows(rows), scrollbackLimit), parser_(*this), listener_(listener)
 {
 }
 
@@ -21,7 +21,7 @@ void Terminal::feed(std::string_view bytes)
 
 void Terminal::resize(int columns, int rows)
 {
-    screen_.resize(columns, rows);
+    screen_.resize(clampColumns(columns), clampRows(rows));
 }
 
 LineView Terminal::line(int y) const

@@ -27,6 +27,14 @@ namespace tarnwick::vt {
 // input is encoded by KeyEncoder, MouseEncoder and InputEncoding.h from modes().
 class Terminal final : private ParserHandler {
 public:
+    // No screen needs a larger grid (an 8K display at the smallest font is about 1540 x 430
+    // cells); sizes asked for beyond it are clamped, so no size handed in can make the grid
+    // allocate without bound (at most about 25 MB of cells per screen).
+    static constexpr int maximumColumns = 2048;
+    static constexpr int maximumRows = 1024;
+    static int clampColumns(int columns) { return columns < 1 ? 1 : (columns > maximumColumns ? maximumColumns : columns); }
+    static int clampRows(int rows) { return rows < 1 ? 1 : (rows > maximumRows ? maximumRows : rows); }
+
     Terminal(int columns, int rows, TerminalListener* listener = nullptr,
              std::size_t scrollbackLimit = Scrollback::DefaultLimit);
 
@@ -39,7 +47,8 @@ public:
     void setListener(TerminalListener* listener) { listener_ = listener; }
 
     void feed(std::string_view bytes);
-    // Keeps text and cursor; soft-wrapped lines of the primary screen are reflowed.
+    // Keeps text and cursor; soft-wrapped lines of the primary screen are reflowed. The size is
+    // clamped to 1 ... maximumColumns and 1 ... maximumRows.
     void resize(int columns, int rows);
     void setScrollbackLimit(std::size_t lines) { screen_.setScrollbackLimit(lines); }
 

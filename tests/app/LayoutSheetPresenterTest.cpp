@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -212,7 +213,8 @@ private slots:
         addLayouts(2);
         const SavedLayout target = manager().savedLayouts().first();
         manager().setLayoutToRename(target);
-        LayoutNameSheet* first = m_presenter->renameSheet();
+        // Watched, not held: the replaced sheet deletes itself when it closes.
+        const QPointer<LayoutNameSheet> first = m_presenter->renameSheet();
         // The pad asks for another row while the first sheet is still up: that one replaces it.
         manager().setLayoutToRename(manager().savedLayouts()[1]);
         settle();

@@ -207,6 +207,49 @@ private slots:
         QVERIFY(after.indexOf(frame(first)) > after.indexOf(frame(second)));
     }
 
+    // Each of these clicks makes the state object redraw, move or remove the very frame whose
+    // member named the window; the operation must still act on that window to its end.
+    void clicksThatRedrawOrRemoveTheirOwnFrame_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::newRow("terminal of the unfocused window") << "terminal";
+        QTest::newRow("[ - ] of the focused window") << "minimize";
+        QTest::newRow("[ x ] of the focused window, no confirmation") << "close";
+    }
+
+    void clicksThatRedrawOrRemoveTheirOwnFrame()
+    {
+        QFETCH(QString, click);
+        twoWindows();
+        manager().setConfirmCloseTab(false);
+        const QUuid first = firstId();
+        const QUuid second = manager().workspaces()[1].id;
+        QList<QUuid> tabs;
+        for (const Workspace& window : manager().workspaces())
+            tabs.append(window.tabs.first().id);
+
+        if (click == "terminal") {
+            QTest::mouseClick(frame(first)->terminalHost()->terminalView(), Qt::LeftButton, {}, QPoint(40, 40));
+            QCOMPARE(manager().focusedWorkspaceId(), std::optional(first));
+            QVERIFY(frame(first) && frame(second));
+        } else if (click == "minimize") {
+            QTest::mouseClick(frame(second)->header()->minimizeButton(), Qt::LeftButton);
+            QVERIFY(manager().workspaces()[1].isMinimized);
+            QVERIFY(!manager().workspaces()[0].isMinimized);
+            QVERIFY(!frame(second));
+            QCOMPARE(manager().focusedWorkspaceId(), std::optional(first));
+        } else {
+            QTest::mouseClick(frame(second)->header()->closeButton(), Qt::LeftButton);
+            QCOMPARE(manager().workspaces().size(), 1);
+            QCOMPARE(manager().workspaces()[0].id, first);
+            QVERIFY(!frame(second));
+            QCOMPARE(manager().focusedWorkspaceId(), std::optional(first));
+            QCOMPARE(manager().closedStack().size(), 1);
+        }
+        for (const QUuid& tab : tabs)
+            TerminalSessionManager::shared().removeTerminal(tab, false, std::nullopt);
+    }
+
     void titleAndTabLabels()
     {
         const QUuid id = firstId();

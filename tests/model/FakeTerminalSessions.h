@@ -2,6 +2,7 @@
 
 #include "TerminalSessionInterface.h"
 
+#include <QFile>
 #include <QStringList>
 
 // Records what the model asks of the terminal side, and answers with canned values.
@@ -37,6 +38,9 @@ public:
     QString removeTerminal(QUuid tabId, bool deleteHistory, const std::optional<QString>& historyPath) override
     {
         removedHistoryPaths.append(historyPath);
+        // As the real side does: the file goes with the tab when asked.
+        if (deleteHistory && historyPath && !undeletableHistories.contains(*historyPath))
+            QFile::remove(*historyPath);
         calls << QString("removeTerminal %1 %2").arg(tabId.toString(QUuid::WithoutBraces)).arg(deleteHistory);
         return deleteHistory && historyPath ? undeletableHistories.value(*historyPath) : QString();
     }

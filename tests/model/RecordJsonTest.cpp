@@ -1,4 +1,5 @@
 #include "AppPaths.h"
+#include "FrameLimits.h"
 #include "RecordJson.h"
 #include "TestHome.h"
 #include "UuidText.h"
@@ -138,7 +139,7 @@ private slots:
         Workspace noTabs;
         noTabs.id = QUuid::createUuid();
         noTabs.name = "no tabs";
-        const QList<Workspace> workspaces{withActive, withoutActive, noTabs};
+        const QList<Workspace> workspaces{withActive, withoutActive};
         QCOMPARE(RecordJson::decodeWorkspaces(RecordJson::encodeWorkspaces(workspaces)),
                  std::optional(workspaces));
 
@@ -189,6 +190,30 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(bool, readable);
         QCOMPARE(RecordJson::decodeWorkspaces(file).has_value(), readable);
+    }
+
+    void emptyTabListReadsAsTheRecordDefault_data()
+    {
+        QTest::addColumn<QByteArray>("activeTabKey");
+        QTest::addColumn<bool>("activeIsNewTab");
+        QTest::newRow("no active tab") << QByteArray() << true;
+        QTest::newRow("active tab named") << QByteArray(R"(,"activeTabId":"44444444-4444-4444-4444-444444444444")") << false;
+    }
+    void emptyTabListReadsAsTheRecordDefault()
+    {
+        QFETCH(QByteArray, activeTabKey);
+        QFETCH(bool, activeIsNewTab);
+        const auto workspaces =
+            RecordJson::decodeWorkspaces("[" + workspaceJson(activeTabKey).replace(tabJson(), "") + "]");
+        QVERIFY(workspaces);
+        const Workspace& workspace = workspaces->first();
+        QCOMPARE(workspace.tabs.size(), 1);
+        const TabItem& tab = workspace.tabs.first();
+        QCOMPARE(tab.title, QString("Tab 1"));
+        QCOMPARE(tab.workingDirectory, AppPaths::homeDirectory());
+        QCOMPARE(tab.customHistoryPath, AppPaths::defaultHistoryPath(tab.id));
+        QCOMPARE(workspace.activeTabId == tab.id, activeIsNewTab);
+        QCOMPARE(workspace.activeTab()->id, tab.id);
     }
 
     void absentOptionalsReadAsAbsent()
@@ -253,7 +278,7 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->first().x, 0.0);
         QCOMPARE(read->first().y, -1e6);
-        QCOMPARE(read->first().width, 1e6);
+        QCOMPARE(read->first().width, FrameLimits::maximumExtent);
         QCOMPARE(read->first().height, 0.0);
     }
 

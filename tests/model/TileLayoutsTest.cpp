@@ -1,3 +1,4 @@
+#include "FrameLimits.h"
 #include "TileLayouts.h"
 
 #include <QtTest>
@@ -124,7 +125,8 @@ private slots:
         QTest::newRow("100 x 100") << QSizeF(100, 100) << QSizeF(300, 200);
         QTest::newRow("negative") << QSizeF(-500, -1) << QSizeF(300, 200);
         QTest::newRow("NaN") << QSizeF(nan, nan) << QSizeF(300, 200);
-        QTest::newRow("infinite") << QSizeF(infinity, infinity) << QSizeF(999'984, 999'984);
+        QTest::newRow("infinite") << QSizeF(infinity, infinity)
+                                   << QSizeF(FrameLimits::maximumExtent - 16, FrameLimits::maximumExtent - 16);
     }
 
     void smallOrBrokenCanvasGivesTheSmallestArea()

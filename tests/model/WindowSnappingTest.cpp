@@ -1,3 +1,4 @@
+#include "FrameLimits.h"
 #include "WindowSnapping.h"
 
 #include <QtTest>
@@ -54,7 +55,8 @@ private slots:
             << infinity << 1000.0 << none << 1'000'000.0;
         QTest::newRow("huge is held at the largest coordinate") << 1e300 << 1000.0 << none << 1'000'000.0;
         QTest::newRow("NaN canvas has no far margin") << 100.0 << notANumber << none << 100.0;
-        QTest::newRow("infinite canvas") << 999'680.0 << infinity << none << 999'692.0;
+        QTest::newRow("infinite canvas") << FrameLimits::maximumExtent - 320 << infinity << none
+                                         << FrameLimits::maximumExtent - 308;
         QTest::newRow("NaN neighbour counts as zero wide at zero")
             << 12.0 << 1000.0 << QList{QRectF(notANumber, 0, notANumber, 10)} << 8.0;
     }

@@ -1,3 +1,4 @@
+#include "FrameLimits.h"
 #include "WorkspaceManagerFixture.h"
 
 #include "RecordJson.h"
@@ -102,9 +103,9 @@ private slots:
         QTest::newRow("NaN") << QPointF(notANumber, notANumber) << QSizeF(notANumber, notANumber)
                              << QSizeF(notANumber, notANumber) << QRectF(8, 8, 260, 160);
         QTest::newRow("infinities") << QPointF(infinity, -infinity) << QSizeF(infinity, infinity)
-                                    << QSizeF(infinity, -infinity) << QRectF(1'000'000, 8, 1'000'000, 160);
+                                    << QSizeF(infinity, -infinity) << QRectF(1'000'000, 8, FrameLimits::maximumExtent, 160);
         QTest::newRow("huge") << QPointF(1e300, 1e300) << QSizeF(1000, 800) << QSizeF(1e300, 1e300)
-                              << QRectF(1'000'000, 1'000'000, 1'000'000, 1'000'000);
+                              << QRectF(1'000'000, 1'000'000, FrameLimits::maximumExtent, FrameLimits::maximumExtent);
     }
 
     void brokenPositionsAndSizesNeverReachTheModel()
@@ -422,7 +423,7 @@ private slots:
         const QList<Workspace> windows = freeWindows();
         manager().applySavedLayout(
             SavedLayout{QUuid::createUuid(), "L", {{windows[0].id, notANumber, infinity, -infinity, 1e300, false}}});
-        QCOMPARE(WorkspaceManagerFixture::frameOf(f->at(0)), QRectF(0, 1'000'000, 0, 1'000'000));
+        QCOMPARE(WorkspaceManagerFixture::frameOf(f->at(0)), QRectF(0, 1'000'000, 0, FrameLimits::maximumExtent));
     }
 
     void renameAndRemoveLayouts()

@@ -1,4 +1,6 @@
 #include "AppPaths.h"
+#include "FrameLimits.h"
+#include "ZshHistoryCodec.h"
 #include "JsonFields.h"
 #include "UuidText.h"
 #include "WorkspaceManagerFixture.h"
@@ -301,6 +303,76 @@ private slots:
                  answered ? QString("1.0.0") : QString());
         QCOMPARE(prompted.workspaces().size(), wiped ? 1 : 2);
         QCOMPARE(backupRequests.size(), answered ? 0 : 1);
+    }
+
+    void historiesTravelInZshsOwnForm()
+    {
+        // Written by zsh 5.9 for: echo ß привет 😀 → à Ä
+        const QByteArray zshLine = QByteArray::fromHex(
+            "6563686f20c383bf20d0bfd180d0b8d0b2d0b5d18220f083bf83b88020e283a683b220c3838020c383a40a");
+        const auto windows = f->useWindows({WorkspaceManagerFixture::window("A", QRectF(10, 10, 300, 200), false, 2)});
+        f->home.write(windows[0].tabs[0].customHistoryPath, ": 1700000000:0;ls\n" + zshLine);
+        f->home.write(windows[0].tabs[1].customHistoryPath, "echo caf\xe9\n");
+
+        QStringList leftOut;
+        const auto bytes = manager().exportConfiguration(true, &leftOut);
+        QVERIFY(bytes);
+        const Json histories = parsed(*bytes)["tabHistories"];
+        QCOMPARE(QString::fromStdString(histories[UuidText::canonicalUtf8(windows[0].tabs[0].id)].get<std::string>()),
+                 QString(": 1700000000:0;ls\n") + QString::fromUtf8(ZshHistoryCodec::unmetafy(zshLine).value()));
+        QVERIFY(!histories.contains(UuidText::canonicalUtf8(windows[0].tabs[1].id)));
+        QCOMPARE(leftOut, QStringList{"A / Tab 2"});
+
+        QVERIFY(manager().importConfiguration(*bytes, true));
+        QCOMPARE(TestHome::read(f->at(0).tabs[0].customHistoryPath), ": 1700000000:0;ls\n" + zshLine);
+        QCOMPARE(historyOf(f->at(0).tabs[1]), QByteArray());
+    }
+
+    void importGivesEveryTabItsOwnIdAndHistory()
+    {
+        Json document = backupDocument();
+        document["workspaces"].push_back(document["workspaces"][0]);
+        document["workspaces"][1]["width"] = 1e9;
+        document["workspaces"][1]["height"] = 1e9;
+        document["savedLayouts"].push_back(document["savedLayouts"][0]);
+        document["tabHistories"] = {{"11111111-1111-1111-1111-111111111111", "make\n"}};
+
+        QVERIFY(manager().importConfiguration(bytesOf(document), true));
+
+        QCOMPARE(f->names(), (QStringList{"Imported", "Imported"}));
+        QVERIFY(f->at(0).id != f->at(1).id);
+        QVERIFY(f->at(0).tabs[0].id != f->at(1).tabs[0].id);
+        QCOMPARE(historyOf(f->at(0).tabs[0]), QByteArray("make\n"));
+        QCOMPARE(historyOf(f->at(1).tabs[0]), QByteArray("make\n"));
+        QCOMPARE(f->frames()[1].size(), QSizeF(FrameLimits::maximumExtent, FrameLimits::maximumExtent));
+        QVERIFY(manager().savedLayouts()[0].id != manager().savedLayouts()[1].id);
+    }
+
+    void priorSessionBackupKeepsWhatItDoesNotHold()
+    {
+        const auto windows = f->useWindows({WorkspaceManagerFixture::window("A", QRectF(10, 10, 300, 200), false, 2)});
+        manager().saveState();
+        const QString carried = windows[0].tabs[0].customHistoryPath;
+        const QString unreadable = windows[0].tabs[1].customHistoryPath;
+        const QString orphan = f->home.historyFolder() + "/" + UuidText::canonical(QUuid::createUuid()) + ".zsh_history";
+        f->home.write(carried, "make\n");
+        f->home.write(unreadable, "echo caf\xe9\n");
+        f->home.write(orphan, "echo from a closed tab\n");
+        QSettings defaults(f->home.home() + "/defaults.ini", QSettings::IniFormat);
+        WorkspaceManager::Options options;
+        options.storageDirectory = f->home.storage();
+        options.userDefaults = &defaults;
+        WorkspaceManager prompted(f->terminals, options);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: 2 history file"));
+        QVERIFY(prompted.completePriorSessionBackup(f->home.home() + "/backup.json"));
+
+        QCOMPARE(prompted.workspaces().size(), 1);
+        QVERIFY(!QFile::exists(carried));
+        QCOMPARE(TestHome::read(unreadable), QByteArray("echo caf\xe9\n"));
+        QCOMPARE(TestHome::read(orphan), QByteArray("echo from a closed tab\n"));
+        QCOMPARE(prompted.storageProblems().size(), 1);
+        QVERIFY(prompted.storageProblems()[0].message.contains("A / Tab 2"));
     }
 
     void priorSessionBackupWipesOnlyAfterWriting_data()

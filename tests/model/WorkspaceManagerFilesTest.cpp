@@ -99,7 +99,7 @@ private slots:
 
         const auto manager = makeManager();
         QCOMPARE(entriesOf(m_home->storage()).filter(aside).size(), 1);
-        QVERIFY(!manager->storageProblems().filter(file).isEmpty());
+        QVERIFY(!manager->storageProblemMessages().filter(file).isEmpty());
         QCOMPARE(manager->workspaces().size(), 1);
         QCOMPARE(manager->workspaces().first().name, QString("Workspace 1"));
         manager->saveState();
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(!present(realFolder + "/history/A.zsh_history"));
         QVERIFY(!present(realFolder + "/zdot"));
         QCOMPARE(present(realFolder + "/history"), linkInside);
-        QCOMPARE(manager->storageProblems().filter(AppPaths::historyDirectory()).size(), linkInside ? 1 : 0);
+        QCOMPARE(manager->storageProblemMessages().filter(AppPaths::historyDirectory()).size(), linkInside ? 1 : 0);
         QCOMPARE(TestHome::read(outside() + "/precious"), QByteArray("precious"));
     }
 
@@ -194,8 +194,8 @@ private slots:
         const TabItem tab = window.tabs.first();
         m_terminals.undeletableHistories.insert(tab.customHistoryPath, "it is a symbolic link");
         manager->executeRemoveTab(window.id, tab.id, true);
-        QCOMPARE(manager->storageProblems().filter(tab.customHistoryPath).size(), 1);
-        QVERIFY(manager->storageProblems().last().contains("it is a symbolic link"));
+        QCOMPARE(manager->storageProblemMessages().filter(tab.customHistoryPath).size(), 1);
+        QVERIFY(manager->storageProblemMessages().last().contains("it is a symbolic link"));
     }
 };
 

@@ -1,9 +1,11 @@
+#include "AppPaths.h"
 #include "FakeTerminalSessions.h"
 #include "RecordJson.h"
 #include "TestHome.h"
 #include "WorkspaceManager.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -244,6 +246,60 @@ private slots:
         QCOMPARE(manager->workspaces().size(), 2);
         QCOMPARE(problems.size(), 1);
         QVERIFY(problems.first().first().toString().contains("state.json"));
+    }
+
+    void failedSavesAreShownOncePerFileUntilTheyRecover()
+    {
+        const auto manager = makeManager();
+        QSignalSpy changes(manager.get(), &WorkspaceManager::storageProblemsChanged);
+        // A folder where the file belongs: every save of it fails, whoever runs the test.
+        QVERIFY(QFile::remove(statePath()));
+        QVERIFY(QDir().mkdir(statePath()));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: Could not save .*state.json"));
+        manager->createWorkspace("Second");
+        manager->createWorkspace("Third");
+        QCOMPARE(manager->workspaces().size(), 3);
+        QCOMPARE(manager->storageProblems().size(), 1);
+        const QString message = manager->storageProblems().first().message;
+        QVERIFY2(message.contains(statePath()) && message.contains("kept in memory"), qPrintable(message));
+        QCOMPARE(changes.size(), 1);
+
+        // The next change saves again; once that works the problem is gone.
+        QVERIFY(QDir().rmdir(statePath()));
+        manager->createWorkspace("Fourth");
+        QVERIFY(manager->storageProblems().isEmpty());
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(RecordJson::decodeWorkspaces(TestHome::read(statePath()))->size(), 4);
+    }
+
+    void repeatedIdsGetFreshOnesOnLoad()
+    {
+        Workspace first = window("First", false, {"One", "Two"});
+        Workspace second = window("Second");
+        second.tabs[0].id = first.tabs[1].id;
+        second.tabs[0].customHistoryPath = first.tabs[1].customHistoryPath;
+        second.activeTabId = second.tabs[0].id;
+        Workspace again = window("Again");
+        again.id = first.id;
+        writeState({first, second, again});
+        m_home->write(first.tabs[1].customHistoryPath, "make\n");
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: state.json used some ids twice"));
+        const auto manager = makeManager();
+
+        const QList<Workspace>& loaded = manager->workspaces();
+        QCOMPARE(loaded.size(), 3);
+        QCOMPARE(loaded[0], first);
+        QVERIFY(loaded[2].id != first.id);
+        const TabItem& renewed = loaded[1].tabs[0];
+        QVERIFY(renewed.id != first.tabs[1].id);
+        QCOMPARE(renewed.customHistoryPath, AppPaths::defaultHistoryPath(renewed.id));
+        QCOMPARE(TestHome::read(renewed.customHistoryPath), QByteArray("make\n"));
+        QCOMPARE(loaded[1].activeTabId, std::optional<QUuid>(renewed.id));
+        QCOMPARE(manager->storageProblems().size(), 1);
+        const QString note = manager->storageProblems().first().message;
+        QVERIFY2(note.contains("window \"Again\"") && note.contains("tab \"Tab 1\" of \"Second\""), qPrintable(note));
     }
 
     void hasActiveModal_data()

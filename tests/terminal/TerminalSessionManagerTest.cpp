@@ -305,7 +305,10 @@ private slots:
         const QUuid tab = QUuid::createUuid();
         auto* view = open(tab);
         type(view, "sleep 30");
-        QVERIFY(QTest::qWaitFor([&] { return m_sessions->pollTabStates({tab}).runningTabIds.contains(tab); }, 5000));
+        // Wait for the exec as well as the fork: between the two the child is still called zsh.
+        QVERIFY(QTest::qWaitFor([&] {
+            return m_sessions->pollTabStates({tab}).foregroundProcessNames.value(tab) == "sleep";
+        }, 5000));
 
         std::optional<TabProcessState> result;
         QThread* answeredOn = nullptr;

@@ -62,6 +62,38 @@ private slots:
         QCOMPARE(terminal.cursor().y, cursorY);
     }
 
+    // A size no screen needs (a window of 1e9 points sized from a file) is clamped: the grid
+    // stays bounded instead of allocating until the process dies.
+    void sizeIsBounded_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("expectedColumns");
+        QTest::addColumn<int>("expectedRows");
+        QTest::newRow("huge") << 142'857'142 << 66'666'666 << Terminal::maximumColumns << Terminal::maximumRows;
+        QTest::newRow("largest allowed") << Terminal::maximumColumns << Terminal::maximumRows
+                                         << Terminal::maximumColumns << Terminal::maximumRows;
+        QTest::newRow("zero and negative") << 0 << -5 << 1 << 1;
+    }
+    void sizeIsBounded()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, expectedColumns);
+        QFETCH(int, expectedRows);
+        Terminal built(columns, rows);
+        QCOMPARE(built.columns(), expectedColumns);
+        QCOMPARE(built.rows(), expectedRows);
+        Terminal resized(8, 4);
+        resized.feed("abc");
+        resized.resize(columns, rows);
+        QCOMPARE(resized.columns(), expectedColumns);
+        QCOMPARE(resized.rows(), expectedRows);
+        // Text already on the screen stays where it was when there is room for it.
+        if (expectedColumns >= 3)
+            QCOMPARE(resized.line(0).text(0, -1, false), std::string("abc"));
+    }
+
     // Narrow then wide again gives back the original lines.
     void roundTrip()
     {
