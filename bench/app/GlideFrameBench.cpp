@@ -6,7 +6,7 @@
 //   Uses $DISPLAY when set, else the offscreen platform.
 #include "CanvasView.h"
 #include "MenuCommands.h"
-#include "RecordJson.h"
+#include "BenchState.h"
 #include "TerminalSessionManager.h"
 #include "TerminalView.h"
 #include "WindowFrameView.h"
@@ -54,24 +54,13 @@ public:
     }
 };
 
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(qsizetype(values.size() - 1), qsizetype(p * double(values.size())))];
-}
-
 void writeWorkspaces(const QString& storage)
 {
     QList<Workspace> workspaces;
     for (int i = 0; i < windowCount; ++i)
         workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("Glide %1").arg(i + 1), 10 + (i % 5) * 310,
                                     10 + (i / 5) * 220, 300, 210, false, false));
-    QDir().mkpath(storage);
-    QFile file(storage + "/state.json");
-    file.open(QIODevice::WriteOnly);
-    file.write(RecordJson::encodeWorkspaces(workspaces));
+    writeStateFile(storage, workspaces);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 //
 // Idle shells print nothing, so nearly all of the GUI thread's time in the measured span is the
 // poll's; the figure is an upper bound of it.
-#include "RecordJson.h"
+#include "BenchState.h"
 #include "TarnwickApp.h"
 
 #include <QApplication>
@@ -78,10 +78,7 @@ void writeWorkspaces(const QString& storage)
     for (int i = 0; i < tabCount; ++i)
         workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("W%1").arg(i + 1), 10 + (i % 10) * 120,
                                     10 + (i / 10) * 120, 300, 200, false, false));
-    QDir().mkpath(storage);
-    QFile file(storage + "/state.json");
-    file.open(QIODevice::WriteOnly);
-    file.write(RecordJson::encodeWorkspaces(workspaces));
+    writeStateFile(storage, workspaces);
 }
 
 double percentile(std::vector<double> values, double p)

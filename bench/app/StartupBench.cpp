@@ -4,7 +4,7 @@
 //
 //   StartupBench            # uses $DISPLAY when set, else the offscreen platform
 #include "CanvasView.h"
-#include "RecordJson.h"
+#include "BenchState.h"
 #include "TarnwickApp.h"
 
 #include <QApplication>
@@ -51,10 +51,7 @@ void writeSavedWorkspaces(const QString& storage, int count)
     for (int i = 0; i < count; ++i)
         workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("Workspace %1").arg(i + 1), 20 + 30 * (i % 6),
                                     20 + 30 * (i % 6), 700, 460, false, false));
-    QDir().mkpath(storage);
-    QFile file(storage + "/state.json");
-    file.open(QIODevice::WriteOnly);
-    file.write(RecordJson::encodeWorkspaces(workspaces));
+    writeStateFile(storage, workspaces);
 }
 
 int runOnce(int argc, char* argv[], int count)
