@@ -385,7 +385,9 @@ private slots:
     void headerControlsStandOutInBothThemes()
     {
         twoWindows();  // the first unfocused, the second focused
-        for (const Workspace& workspace : manager().workspaces())
+        // addTab replaces the list, so walk a copy of it.
+        const QList<Workspace> windows = manager().workspaces();
+        for (const Workspace& workspace : windows)
             manager().addTab(workspace.id, QString("logs"), std::nullopt);
         for (const WorkspaceTheme theme : WorkspaceTheme::allCases()) {
             manager().setTheme(theme);
