@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -93,6 +95,7 @@ private slots:
     void largeInputIsBufferedAndEchoedBackWhole();
     void resizeReachesChild();
     void exitReportsStatusAfterLastOutput();
+    void floodReachesSlowReceiverWholeInOrderBeforeExit();
     void closeHangsUpChild();
     void stubbornChildIsKilledAfterGracePeriod();
     void destroyedPtyStillReapsAndRunsHook();
@@ -288,6 +291,32 @@ void PtyTest::exitReportsStatusAfterLastOutput()
     pty.runWhenReaped([&] { hookRan = true; });
     QTRY_VERIFY(hookRan);
     QCOMPARE(exits, 1);
+}
+
+// A receiver slower than the program: the reader's buffer fills, the program waits, and every
+// byte still arrives once, in order, in bounded hand-overs, all of it before the exit.
+void PtyTest::floodReachesSlowReceiverWholeInOrderBeforeExit()
+{
+    Pty pty;
+    PtyOutput output(&pty);
+    qsizetype largestHandOver = 0;
+    connect(&pty, &Pty::outputReceived, this, [&](const QByteArray &bytes) {
+        largestHandOver = std::max(largestHandOver, bytes.size());
+        QThread::msleep(20);
+    });
+    QByteArray outputAtExit;
+    connect(&pty, &Pty::childExited, this, [&](int) { outputAtExit = output.text; });
+    constexpr int lines = 400000;
+    QVERIFY(pty.start(shellLaunch(QStringLiteral("stty raw -echo; seq 1 %1").arg(lines))));
+    QTRY_VERIFY_WITH_TIMEOUT(!outputAtExit.isEmpty(), 30000);
+
+    const QList<QByteArray> received = outputAtExit.split('\n');
+    QCOMPARE(received.size(), lines + 1); // the last line ends the text
+    for (int i = 0; i < lines; ++i) {
+        if (received[i].toInt() != i + 1)
+            QFAIL(qPrintable(QStringLiteral("line %1 reads \"%2\"").arg(i + 1).arg(QString::fromLatin1(received[i]))));
+    }
+    QVERIFY(largestHandOver <= 2 * 1024 * 1024);
 }
 
 void PtyTest::closeHangsUpChild()

@@ -1,0 +1,146 @@
+#include "PtyReader.h"
+
+#include <QThread>
+
+#include <cerrno>
+#include <cstdint>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+// The kernel hands over a few kilobytes per read; this much is gathered before the lock is taken.
+constexpr std::size_t passBytes = 32 * 1024;
+// The thread only polls and copies; its stack holds one pass buffer.
+constexpr uint threadStackBytes = 256 * 1024;
+
+} // namespace
+
+PtyReader::PtyReader(int masterFd, std::function<void()> outputReady)
+    : m_masterFd(masterFd)
+    , m_outputReady(std::move(outputReady))
+    , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->setObjectName(QStringLiteral("pty reader"));
+    m_thread->setStackSize(threadStackBytes);
+    m_thread->start();
+}
+
+PtyReader::~PtyReader()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    wake();
+    m_thread->wait();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void PtyReader::takeOutput(QByteArray &into)
+{
+    into.resize(0); // keeps the capacity for the next swap
+    bool wasFull = false;
+    {
+        std::lock_guard lock(m_mutex);
+        wasFull = m_queued.size() >= queueLimit;
+        std::swap(into, m_queued);
+    }
+    if (wasFull)
+        m_changed.notify_all();
+}
+
+bool PtyReader::waitUntilCaughtUp(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_hungUp.load())
+        return true;
+    const quint64 request = ++m_catchUpRequests;
+    lock.unlock();
+    wake();
+    lock.lock();
+    const auto caughtUp = [&] { return m_catchUpServed >= request || m_hungUp.load(); };
+    m_changed.wait_for(lock, timeout, [&] { return caughtUp() || m_stopping || m_queued.size() >= queueLimit; });
+    return caughtUp();
+}
+
+void PtyReader::wake()
+{
+    const std::uint64_t one = 1;
+    if (m_wakeFd >= 0)
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void PtyReader::run()
+{
+    pollfd watched[2] = {{m_masterFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stopping || m_queued.size() < queueLimit; });
+            if (m_stopping)
+                return;
+        }
+        if (!readPass())
+            return;
+        while (::poll(watched, m_wakeFd >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
+        }
+        if (m_wakeFd >= 0 && (watched[1].revents & POLLIN)) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &count, sizeof count);
+        }
+    }
+}
+
+bool PtyReader::readPass()
+{
+    quint64 serving = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        serving = m_catchUpRequests; // every read below starts after these requests
+    }
+    char buffer[passBytes];
+    for (;;) {
+        std::size_t got = 0;
+        bool empty = false;
+        bool hungUp = false;
+        while (got < passBytes) {
+            const ssize_t n = ::read(m_masterFd, buffer + got, passBytes - got);
+            if (n > 0) {
+                got += std::size_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            // EIO (or end of file): every slave descriptor is closed and nothing more will come.
+            empty = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            hungUp = !empty;
+            break;
+        }
+        bool arrivedInEmpty = false;
+        bool full = false;
+        {
+            std::lock_guard lock(m_mutex);
+            arrivedInEmpty = got > 0 && m_queued.isEmpty();
+            m_queued.append(buffer, qsizetype(got));
+            full = m_queued.size() >= queueLimit;
+            if (empty || hungUp)
+                m_catchUpServed = serving;
+            if (hungUp)
+                m_hungUp = true;
+        }
+        if (empty || hungUp || full)
+            m_changed.notify_all();
+        if (arrivedInEmpty || hungUp)
+            m_outputReady();
+        if (hungUp)
+            return false;
+        if (empty || full)
+            return true;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QThread;
+
+// Reads a pseudo-terminal's master on a thread of its own, so the kernel's copy of a flood of
+// output (a few kilobytes per read) runs beside the parsing and painting instead of before them.
+// What it reads waits in one buffer until the owner takes it; when that buffer holds `queueLimit`
+// bytes the thread stops reading, the kernel's buffers fill and the writing program blocks, as it
+// would with a terminal that reads on the GUI thread. It never parses and never writes.
+class PtyReader {
+public:
+    // `outputReady` runs on the reader thread when output arrives into an empty buffer or the
+    // terminal hangs up; it must only schedule a call of takeOutput() on the owner's thread.
+    PtyReader(int masterFd, std::function<void()> outputReady);
+    // Stops and joins the thread. The descriptor stays open: it belongs to the owner.
+    ~PtyReader();
+    PtyReader(const PtyReader &) = delete;
+    PtyReader &operator=(const PtyReader &) = delete;
+
+    // Hands over everything read so far (appended to `into`, which is cleared first). The buffers
+    // swap places, so neither side allocates while output streams.
+    void takeOutput(QByteArray &into);
+    // True once every slave descriptor is closed and the last output was read.
+    bool hungUp() const { return m_hungUp.load(); }
+    // Waits (at most `timeout`) until the thread has read everything the terminal holds now, or
+    // until the buffer is full; true when it caught up. Used when the child has ended, so its
+    // last output is shown before its exit.
+    bool waitUntilCaughtUp(std::chrono::milliseconds timeout);
+
+    static constexpr qsizetype queueLimit = 1024 * 1024;
+
+private:
+    void run();
+    // Reads until the terminal is empty, the buffer is full or it hangs up; false when it hung up.
+    bool readPass();
+    void wake();
+
+    const int m_masterFd;
+    const std::function<void()> m_outputReady;
+    int m_wakeFd = -1;
+    std::unique_ptr<QThread> m_thread;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QByteArray m_queued;
+    // waitUntilCaughtUp() counts its requests; a pass that began after request N and found the
+    // terminal empty (or hung up) serves it.
+    quint64 m_catchUpRequests = 0;
+    quint64 m_catchUpServed = 0;
+    bool m_stopping = false;
+    std::atomic<bool> m_hungUp = false;
+};
