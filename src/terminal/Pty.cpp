@@ -112,9 +112,9 @@ bool Pty::start(const PtyLaunch &launch)
 
     // Output is read on a thread of its own and handed over here, at most PtyReader::queueLimit
     // bytes per turn of the event loop, so a flood cannot starve input and painting.
-    m_reader = std::make_unique<PtyReader>(m_masterFd, [this] {
-        QMetaObject::invokeMethod(this, &Pty::takeOutput, Qt::QueuedConnection);
-    });
+    m_reader = std::make_unique<PtyReader>(m_masterFd);
+    m_outputNotifier = new QSocketNotifier(m_reader->readyDescriptor(), QSocketNotifier::Read, this);
+    connect(m_outputNotifier, &QSocketNotifier::activated, this, &Pty::takeOutput);
     m_writeNotifier = new QSocketNotifier(m_masterFd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &Pty::flushPendingWrite);
@@ -401,14 +401,17 @@ void Pty::close()
 
 void Pty::closeMaster()
 {
+    // deleteLater: this may run inside one of their own activated() signals.
+    for (QSocketNotifier *notifier : {m_outputNotifier, m_writeNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
+    m_outputNotifier = nullptr;
+    m_writeNotifier = nullptr;
     // The reader stops before the descriptor it polls is closed (and perhaps reused).
     m_reader.reset();
-    // deleteLater: this may run inside the notifier's own activated() signal.
-    if (m_writeNotifier) {
-        m_writeNotifier->setEnabled(false);
-        m_writeNotifier->deleteLater();
-    }
-    m_writeNotifier = nullptr;
     if (m_masterFd >= 0) {
         ::close(m_masterFd);
         m_masterFd = -1;

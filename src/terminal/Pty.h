@@ -102,6 +102,7 @@ private:
 
     int m_masterFd = -1;
     std::unique_ptr<PtyReader> m_reader;
+    QSocketNotifier *m_outputNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QByteArray m_readBuffer;
     QByteArray m_pendingInput;

@@ -15,13 +15,17 @@ namespace {
 constexpr std::size_t passBytes = 32 * 1024;
 // The thread only polls and copies; its stack holds one pass buffer.
 constexpr uint threadStackBytes = 256 * 1024;
+// Far below a frame, so typed echo shows no later.
+constexpr int refillWaitMs = 1;
+constexpr std::chrono::milliseconds batchWait{4};
+using Clock = std::chrono::steady_clock;
 
 } // namespace
 
-PtyReader::PtyReader(int masterFd, std::function<void()> outputReady)
+PtyReader::PtyReader(int masterFd)
     : m_masterFd(masterFd)
-    , m_outputReady(std::move(outputReady))
     , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , m_readyFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     m_thread.reset(QThread::create([this] { run(); }));
     m_thread->setObjectName(QStringLiteral("pty reader"));
@@ -38,12 +42,17 @@ PtyReader::~PtyReader()
     m_changed.notify_all();
     wake();
     m_thread->wait();
-    if (m_wakeFd >= 0)
-        ::close(m_wakeFd);
+    for (const int fd : {m_wakeFd, m_readyFd}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 void PtyReader::takeOutput(QByteArray &into)
 {
+    std::uint64_t pending = 0;
+    if (m_readyFd >= 0)
+        [[maybe_unused]] const ssize_t got = ::read(m_readyFd, &pending, sizeof pending);
     into.resize(0); // keeps the capacity for the next swap
     bool wasFull = false;
     {
@@ -69,11 +78,25 @@ bool PtyReader::waitUntilCaughtUp(std::chrono::milliseconds timeout)
     return caughtUp();
 }
 
-void PtyReader::wake()
+namespace {
+
+void signalEvent(int eventFd)
 {
     const std::uint64_t one = 1;
-    if (m_wakeFd >= 0)
-        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    if (eventFd >= 0)
+        [[maybe_unused]] const ssize_t written = ::write(eventFd, &one, sizeof one);
+}
+
+} // namespace
+
+void PtyReader::wake()
+{
+    signalEvent(m_wakeFd);
+}
+
+void PtyReader::signalReady()
+{
+    signalEvent(m_readyFd);
 }
 
 void PtyReader::run()
@@ -97,6 +120,12 @@ void PtyReader::run()
     }
 }
 
+bool PtyReader::moreArrivesShortly() const
+{
+    pollfd watched{m_masterFd, POLLIN, 0};
+    return ::poll(&watched, 1, refillWaitMs) > 0 && (watched.revents & POLLIN);
+}
+
 bool PtyReader::readPass()
 {
     quint64 serving = 0;
@@ -107,6 +136,8 @@ bool PtyReader::readPass()
     char buffer[passBytes];
     for (;;) {
         std::size_t got = 0;
+        // Output that trickles in is still handed over within a few milliseconds.
+        const Clock::time_point batchEnd = Clock::now() + batchWait;
         bool empty = false;
         bool hungUp = false;
         while (got < passBytes) {
@@ -116,6 +147,10 @@ bool PtyReader::readPass()
                 continue;
             }
             if (n < 0 && errno == EINTR)
+                continue;
+            // In a flood the kernel refills a few kilobytes at a time; waiting a moment for the
+            // next refill hands over fewer, larger slices, which costs the GUI thread far less.
+            if (n < 0 && errno == EAGAIN && got > 0 && Clock::now() < batchEnd && moreArrivesShortly())
                 continue;
             // EIO (or end of file): every slave descriptor is closed and nothing more will come.
             empty = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
@@ -137,7 +172,7 @@ bool PtyReader::readPass()
         if (empty || hungUp || full)
             m_changed.notify_all();
         if (arrivedInEmpty || hungUp)
-            m_outputReady();
+            signalReady();
         if (hungUp)
             return false;
         if (empty || full)

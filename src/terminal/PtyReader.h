@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -18,16 +17,18 @@ class QThread;
 // would with a terminal that reads on the GUI thread. It never parses and never writes.
 class PtyReader {
 public:
-    // `outputReady` runs on the reader thread when output arrives into an empty buffer or the
-    // terminal hangs up; it must only schedule a call of takeOutput() on the owner's thread.
-    PtyReader(int masterFd, std::function<void()> outputReady);
+    explicit PtyReader(int masterFd);
     // Stops and joins the thread. The descriptor stays open: it belongs to the owner.
     ~PtyReader();
     PtyReader(const PtyReader &) = delete;
     PtyReader &operator=(const PtyReader &) = delete;
 
-    // Hands over everything read so far (appended to `into`, which is cleared first). The buffers
-    // swap places, so neither side allocates while output streams.
+    // Readable when output arrived into an empty buffer or the terminal hung up: the owner
+    // watches it (a socket notifier) and then calls takeOutput(). Waking the owner this way
+    // allocates nothing, however often output comes.
+    int readyDescriptor() const { return m_readyFd; }
+    // Hands over everything read so far (into `into`, which is cleared first). The buffers swap
+    // places, so neither side allocates while output streams.
     void takeOutput(QByteArray &into);
     // True once every slave descriptor is closed and the last output was read.
     bool hungUp() const { return m_hungUp.load(); }
@@ -36,17 +37,22 @@ public:
     // last output is shown before its exit.
     bool waitUntilCaughtUp(std::chrono::milliseconds timeout);
 
-    static constexpr qsizetype queueLimit = 1024 * 1024;
+    // Enough for the thread to read on while a slice is parsed and painted, small enough that what
+    // was read before a Ctrl+C is shown within a moment.
+    static constexpr qsizetype queueLimit = 256 * 1024;
 
 private:
     void run();
     // Reads until the terminal is empty, the buffer is full or it hangs up; false when it hung up.
     bool readPass();
+    bool moreArrivesShortly() const;
     void wake();
+    void signalReady();
 
     const int m_masterFd;
-    const std::function<void()> m_outputReady;
-    int m_wakeFd = -1;
+    // Wakes the thread (stop, catch-up requests, room in the buffer) out of its poll.
+    const int m_wakeFd;
+    const int m_readyFd;
     std::unique_ptr<QThread> m_thread;
 
     std::mutex m_mutex;

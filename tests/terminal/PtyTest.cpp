@@ -1,7 +1,9 @@
 #include "Pty.h"
 #include "PtyOutput.h"
+#include "PtyReader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -96,6 +98,7 @@ private slots:
     void resizeReachesChild();
     void exitReportsStatusAfterLastOutput();
     void floodReachesSlowReceiverWholeInOrderBeforeExit();
+    void tricklingOutputIsHandedOverWithinMilliseconds();
     void closeHangsUpChild();
     void stubbornChildIsKilledAfterGracePeriod();
     void destroyedPtyStillReapsAndRunsHook();
@@ -316,7 +319,28 @@ void PtyTest::floodReachesSlowReceiverWholeInOrderBeforeExit()
         if (received[i].toInt() != i + 1)
             QFAIL(qPrintable(QStringLiteral("line %1 reads \"%2\"").arg(i + 1).arg(QString::fromLatin1(received[i]))));
     }
-    QVERIFY(largestHandOver <= 2 * 1024 * 1024);
+    QVERIFY(largestHandOver <= PtyReader::queueLimit + 64 * 1024);
+}
+
+// Output that never pauses long enough to leave the terminal empty for a moment is still handed
+// over every few milliseconds, not held until a slice is full.
+void PtyTest::tricklingOutputIsHandedOverWithinMilliseconds()
+{
+    Pty pty;
+    QList<qint64> handOvers;
+    QElapsedTimer clock;
+    connect(&pty, &Pty::outputReceived, this, [&](const QByteArray &) {
+        if (!clock.isValid())
+            clock.start();
+        handOvers.append(clock.elapsed());
+    });
+    PtyLaunch launch = shellLaunch({});
+    launch.executable = QStringLiteral("/usr/bin/perl");
+    launch.arguments = {QStringLiteral("-e"), QStringLiteral("$| = 1; while (1) { print 'x'; select(undef, undef, undef, 0.0003) }")};
+    QVERIFY(pty.start(launch));
+    QTRY_VERIFY(clock.isValid() && clock.elapsed() >= 400);
+    const qsizetype inFirst400ms = std::count_if(handOvers.begin(), handOvers.end(), [](qint64 at) { return at < 400; });
+    QVERIFY2(inFirst400ms >= 20, qPrintable(QString::number(inFirst400ms)));
 }
 
 void PtyTest::closeHangsUpChild()
