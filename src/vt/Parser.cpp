@@ -36,6 +36,14 @@ const unsigned char* scanPrintableAscii(const unsigned char* p, const unsigned c
     while (p < end && isPrintableAscii(*p)) ++p;
     return p;
 }
+// The decimal number in [from, to), clamped to SequenceParams::MaxValue digit by digit.
+std::uint32_t clampedNumber(const unsigned char* from, const unsigned char* to)
+{
+    std::uint32_t value = 0;
+    for (; from != to; ++from)
+        value = std::min<std::uint32_t>(value * 10 + unsigned(*from - '0'), SequenceParams::MaxValue);
+    return value;
+}
 } // namespace
 
 void Parser::reset()
@@ -274,9 +282,12 @@ const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigne
         // One parameter: its digits (none means empty), then a separator or the end.
         const unsigned char* digits = p;
         std::uint32_t value = 0;
-        for (unsigned digit; p != end && (digit = unsigned(*p) - '0') <= 9; ++p)
-            value = std::min<std::uint32_t>(value * 10 + digit, SequenceParams::MaxValue);
+        for (unsigned digit; p != end && (digit = unsigned(*p) - '0') <= 9; ++p) value = value * 10 + digit;
         if (p == end) return nullptr;
+        // Nine digits fit in 32 bits; longer numbers (leading zeros too) are read again, clamped
+        // as they go. Clamping once here keeps the common loop short.
+        if (p - digits > 9) value = clampedNumber(digits, p);
+        else if (value > SequenceParams::MaxValue) value = SequenceParams::MaxValue;
         if (!overflow) values[count++] = p == digits ? -1 : std::int32_t(value);
         const unsigned char separator = *p;
         if (separator != ';' && separator != ':') break;
@@ -288,6 +299,10 @@ const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigne
     SequenceParams& params = sequence_.params;
     params.count = count;
     params.subMask = subMask;
+    if (*p == 'm' && leader == 0) {
+        handler_.selectGraphicRendition(params);
+        return p + 1;
+    }
     sequence_.leader = leader;
     sequence_.intermediateCount = 0;
     sequence_.final = char(*p);

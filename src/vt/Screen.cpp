@@ -60,30 +60,10 @@ void Screen::clearWideAround(Row& row, int from, int to)
     if (to < columns_ && to > 0 && row[to - 1].has(CellFlag::Wide)) row.fill(to, to + 1, blankCell());
 }
 
-// One character between sequences (colourful output changes the pen for each): when it lands
-// mid-row on a plain cell, nothing around it needs care. Returns false to take the general path.
-bool Screen::printOneAscii(unsigned char c)
-{
-    const int x = cursor_.x;
-    if (cursor_.pendingWrap || x + 1 >= columns_ || modes_.insertMode ||
-        charsets_[std::size_t(activeCharset_)] != Charset::Ascii || pen_.writesUnderlineExtras())
-        return false;
-    Row& row = active_->row(cursor_.y);
-    constexpr std::uint16_t layout = CellFlag::Wide | CellFlag::WideSpacer | CellFlag::Combining;
-    if (row[x].has(layout)) return false;
-    row[x] = penCell(c);
-    row.damage(x, x + 1);
-    cursor_.x = x + 1;
-    wroteLastColumn_ = false;
-    lastPrinted_ = c;
-    return true;
-}
-
 // Bulk path: with a plain charset and no insert mode, a run of ASCII fills the row directly.
-void Screen::printAscii(const char* text, std::size_t length)
+void Screen::printAsciiRun(const char* text, std::size_t length)
 {
     if (length == 0) return;
-    if (length == 1 && printOneAscii(static_cast<unsigned char>(text[0]))) return;
     if (modes_.insertMode || charsets_[std::size_t(activeCharset_)] != Charset::Ascii) {
         for (std::size_t i = 0; i < length; ++i) print(char32_t(static_cast<unsigned char>(text[i])));
         return;

@@ -5,6 +5,7 @@
 #include "EscDispatch.h"
 #include "ColorQuery.h"
 #include "OscCommand.h"
+#include "Sgr.h"
 
 namespace tarnwick::vt {
 
@@ -73,6 +74,12 @@ void Terminal::csiDispatch(const Sequence& sequence)
 {
     screen_.endTextRun();
     dispatchCsi(screen_, sequence, replies_);
+}
+
+void Terminal::selectGraphicRendition(const SequenceParams& params)
+{
+    screen_.endTextRun();
+    applySgr(screen_.pen(), params);
 }
 
 void Terminal::oscDispatch(std::string_view payload, bool endedByBel)
