@@ -4,12 +4,15 @@
 // workloads (and with --ours-only skips the reference), which keeps a profiler's run short.
 // `vt_throughput [--ours-only] [--size COLUMNSxROWS] --file PATH...` feeds recorded or generated
 // output (e.g. the files of ../shared/bench-peers/gen.c) instead, at 120x40 unless told.
+// `--rounds N` measures each workload N times, ours and libvterm in turn, and prints medians.
 #include "Terminal.h"
 #include "VtermReference.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -153,17 +156,32 @@ std::string readFile(const std::string& path)
     return bytes;
 }
 
-// One workload against libvterm (or alone): MB/s of each and the ratio.
-void compare(const char* name, const std::string& bytes, int columns, int rows, bool oursOnly)
+double median(std::vector<double> values)
 {
-    Terminal ours(columns, rows);
-    const double oursSpeed = megabytesPerSecond(bytes, [&](std::string_view chunk) { ours.feed(chunk); });
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One workload against libvterm (or alone): MB/s of each and the ratio. With several rounds the
+// two take turns, each round on fresh emulators, and the medians are compared: on a shared
+// machine the speed of the moment moves more than the difference being measured.
+void compare(const char* name, const std::string& bytes, int columns, int rows, bool oursOnly, int rounds)
+{
+    std::vector<double> oursSpeeds;
+    std::vector<double> theirSpeeds;
+    for (int round = 0; round < rounds; ++round) {
+        Terminal ours(columns, rows);
+        oursSpeeds.push_back(megabytesPerSecond(bytes, [&](std::string_view chunk) { ours.feed(chunk); }));
+        if (oursOnly) continue;
+        tarnwick::vt::testing::VtermReference reference(columns, rows);
+        theirSpeeds.push_back(megabytesPerSecond(bytes, [&](std::string_view chunk) { reference.feed(chunk); }));
+    }
+    const double oursSpeed = median(oursSpeeds);
     if (oursOnly) {
         std::printf("%-28s %3dx%-4d %12.1f\n", name, columns, rows, oursSpeed);
         return;
     }
-    tarnwick::vt::testing::VtermReference reference(columns, rows);
-    const double theirSpeed = megabytesPerSecond(bytes, [&](std::string_view chunk) { reference.feed(chunk); });
+    const double theirSpeed = median(theirSpeeds);
     std::printf("%-28s %3dx%-4d %12.1f %12.1f %7.1fx\n", name, columns, rows, oursSpeed, theirSpeed,
                 oursSpeed / theirSpeed);
 }
@@ -174,7 +192,7 @@ bool parseSize(std::string_view text, int& columns, int& rows)
            columns <= Terminal::maximumColumns && rows <= Terminal::maximumRows;
 }
 
-int runFiles(const std::vector<std::string>& paths, int columns, int rows, bool oursOnly)
+int runFiles(const std::vector<std::string>& paths, int columns, int rows, bool oursOnly, int rounds)
 {
     std::printf("%-28s %-8s %12s %12s %8s\n", "file", "size", "ours MB/s", "libvterm", "ratio");
     for (const std::string& path : paths) {
@@ -184,7 +202,7 @@ int runFiles(const std::vector<std::string>& paths, int columns, int rows, bool 
             return 1;
         }
         const std::size_t slash = path.rfind('/');
-        compare(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), bytes, columns, rows, oursOnly);
+        compare(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), bytes, columns, rows, oursOnly, rounds);
     }
     return 0;
 }
@@ -198,15 +216,22 @@ int main(int argc, char** argv)
     std::vector<std::string> files;
     int fileColumns = 120;
     int fileRows = 40;
+    int rounds = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--ours-only") {
             oursOnly = true;
-        } else if ((arg == "--file" || arg == "--size") && i + 1 == argc) {
+        } else if ((arg == "--file" || arg == "--size" || arg == "--rounds") && i + 1 == argc) {
             std::fprintf(stderr, "vt_throughput: %s needs a value\n", argv[i]);
             return 2;
         } else if (arg == "--file") {
             files.emplace_back(argv[++i]);
+        } else if (arg == "--rounds") {
+            rounds = std::atoi(argv[++i]);
+            if (rounds < 1 || rounds > 100) {
+                std::fprintf(stderr, "vt_throughput: --rounds takes 1 to 100\n");
+                return 2;
+            }
         } else if (arg == "--size") {
             if (!parseSize(argv[++i], fileColumns, fileRows)) {
                 std::fprintf(stderr, "vt_throughput: --size takes COLUMNSxROWS, e.g. 120x40\n");
@@ -216,7 +241,7 @@ int main(int argc, char** argv)
             filter = arg;
         }
     }
-    if (!files.empty()) return runFiles(files, fileColumns, fileRows, oursOnly);
+    if (!files.empty()) return runFiles(files, fileColumns, fileRows, oursOnly, rounds);
     const bool everything = !oursOnly && filter.empty();
     if (everything) {
         memoryFigures();
@@ -237,7 +262,7 @@ int main(int argc, char** argv)
     for (auto [columns, rows] : {std::pair{120, 40}, std::pair{200, 50}}) {
         for (const Workload& workload : workloads) {
             if (std::string_view(workload.name).find(filter) == std::string_view::npos) continue;
-            compare(workload.name, workload.make(columns, rows), columns, rows, oursOnly);
+            compare(workload.name, workload.make(columns, rows), columns, rows, oursOnly, rounds);
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace tarnwick::vt {
@@ -36,6 +37,18 @@ const unsigned char* scanPrintableAscii(const unsigned char* p, const unsigned c
     while (p < end && isPrintableAscii(*p)) ++p;
     return p;
 }
+// The five bytes "38;5;" and "48;5;" as the low bytes of a little-endian word, and 0 where the
+// machine is big-endian (the comparison then never matches and nothing changes).
+constexpr std::uint64_t bytesAsWord(const char (&text)[6])
+{
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    std::uint64_t word = 0;
+    for (int i = 4; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(text[i]);
+    return word;
+}
+constexpr std::uint64_t IndexedForeground = bytesAsWord("38;5;");
+constexpr std::uint64_t IndexedBackground = bytesAsWord("48;5;");
+
 // The decimal number in [from, to), clamped to SequenceParams::MaxValue digit by digit.
 std::uint32_t clampedNumber(const unsigned char* from, const unsigned char* to)
 {
@@ -279,6 +292,19 @@ const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigne
     if (p == end) return nullptr;
     const bool started = isParamByte(*p);
     while (started) {
+        if (end - p >= 8 && count + 2 < SequenceParams::MaxParams) {
+            // "38;5;" and "48;5;" (a 256-colour foreground or background follows) open nearly
+            // every sequence of colourful output: read as a unit, they cost one comparison.
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t prefix = word & 0xffffffffffull;
+            if (prefix == IndexedForeground || prefix == IndexedBackground) {
+                values[count] = prefix == IndexedForeground ? 38 : 48;
+                values[count + 1] = 5;
+                count += 2;
+                p += 5;
+            }
+        }
         // One parameter: its digits (none means empty), then a separator or the end.
         const unsigned char* digits = p;
         std::uint32_t value = 0;
