@@ -2,6 +2,7 @@
 
 #include "Cell.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ public:
     // Same, but first looks whether any cell in [from, to) has marks: the usual answer is no.
     void dropCombiningIn(int from, int to)
     {
-        if (!marks_) return;
+        if (!hasCombining()) return;
         for (int x = from; x < to; ++x) {
             if (cells_[std::size_t(x)].has(CellFlag::Combining)) {
                 clearCombining(from, to);
@@ -97,15 +98,21 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    // The extras of one cell. `underline.style` None: the cell's underline, if any, is plain.
-    struct Mark {
-        int column;
-        std::u32string text;
-        Underline underline{};
-    };
-    Mark* findMark(int x);
     // Upper bound on marks per cell so a stream of combining characters cannot grow memory.
     static constexpr std::size_t MaxMarksPerCell = 8;
+    // The extras of one cell. `underline.style` None: the cell's underline, if any, is plain.
+    // Fixed size and trivially copyable: rows with marks copy and reuse their list in bulk, with
+    // no allocation per cell.
+    struct Mark {
+        std::uint16_t column = 0;
+        std::uint8_t length = 0; // marks in `text`
+        Underline underline{};
+        std::array<char32_t, MaxMarksPerCell> text{};
+
+        std::u32string_view marks() const { return {text.data(), length}; }
+    };
+    Mark* findMark(int x);
+    const Mark* findMark(int x) const;
 
     std::vector<Cell> cells_;
     std::unique_ptr<std::vector<Mark>> marks_;
