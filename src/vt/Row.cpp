@@ -75,41 +75,11 @@ int Row::contentLength() const
     return n;
 }
 
-Row Row::trimmedCopy() const
-{
-    Row copy;
-    copy.assignTrimmed(*this);
-    return copy;
-}
-
-void Row::assignTrimmed(const Row& source)
-{
-    const int n = source.contentLength();
-    const Cell* first = source.cells_.data();
-    // Reused storage may be larger than needed, but never much: scrollback stays compact.
-    if (cells_.capacity() > std::size_t(n) * 2 + 32) cells_ = std::vector<Cell>();
-    cells_.assign(first, first + n);
-    wrapped_ = source.wrapped_;
-    extent_ = std::uint16_t(n);
-    clearDamage();
-    if (!source.hasCombining()) {
-        marks_.reset();
-        return;
-    }
-    // As for the cells: this row's list is reused when it is not much larger than needed.
-    const std::size_t needed = source.marks_->size();
-    if (!marks_ || marks_->capacity() > needed * 2 + 8) marks_ = std::make_unique<std::vector<Mark>>();
-    marks_->clear();
-    marks_->reserve(needed);
-    for (const Mark& mark : *source.marks_)
-        if (mark.column < n) marks_->push_back(mark);
-}
-
 std::u32string_view Row::combining(int x) const
 {
     if (x < 0 || x >= size() || !cells_[std::size_t(x)].has(CellFlag::Extras)) return {};
     const Mark* mark = findMark(x);
-    return mark ? mark->marks() : std::u32string_view();
+    return mark ? mark->combining() : std::u32string_view();
 }
 
 void Row::appendCombining(int x, char32_t mark)
@@ -128,10 +98,9 @@ void Row::appendCombining(int x, char32_t mark)
         existing = &marks_->emplace_back();
         existing->column = std::uint16_t(x);
     }
-    if (existing->length < MaxMarksPerCell) existing->text[existing->length++] = mark;
+    if (existing->markCount < Mark::MaxMarks) existing->marks[existing->markCount++] = mark;
 }
 
-// From the back: text is written left to right, so the cell just written is usually the last entry.
 Row::Mark* Row::findMark(int x)
 {
     return const_cast<Mark*>(std::as_const(*this).findMark(x));
@@ -139,22 +108,14 @@ Row::Mark* Row::findMark(int x)
 
 const Row::Mark* Row::findMark(int x) const
 {
-    if (!marks_) return nullptr;
-    for (auto mark = marks_->rbegin(); mark != marks_->rend(); ++mark)
-        if (mark->column == x) return &*mark;
-    return nullptr;
+    return CellExtras::find(extras(), extrasCount(), x);
 }
 
 Underline Row::underline(int x) const
 {
     if (x < 0 || x >= size()) return {};
     const Cell& cell = cells_[std::size_t(x)];
-    if (!cell.has(Attr::Underline)) return {};
-    if (cell.has(CellFlag::Extras)) {
-        const Mark* mark = findMark(x);
-        if (mark && mark->underline.style != UnderlineStyle::None) return mark->underline;
-    }
-    return Underline{UnderlineStyle::Single, Color{}};
+    return CellExtras::underlineOf(cell, cell.has(CellFlag::Extras) ? findMark(x) : nullptr);
 }
 
 void Row::setUnderline(int from, int to, Underline underline)
@@ -169,7 +130,7 @@ void Row::setUnderline(int from, int to, Underline underline)
         for (Mark& mark : *marks_)
             if (mark.column >= from && mark.column < to) mark.underline = {};
         std::erase_if(*marks_, [&](const Mark& mark) {
-            return mark.column >= from && mark.column < to && mark.length == 0;
+            return mark.column >= from && mark.column < to && mark.markCount == 0;
         });
         for (int x = from; x < to; ++x)
             if (combining(x).empty()) cells_[std::size_t(x)].flags &= ~CellFlag::Extras;

@@ -30,7 +30,7 @@ LineView Terminal::line(int y) const
     if (y < 0) {
         const int history = scrollbackLines();
         const int index = history + y < 0 ? 0 : history + y;
-        return LineView(screen_.scrollback().line(std::size_t(index)), columns());
+        return screen_.scrollback().line(std::size_t(index), columns());
     }
     return LineView(screen_.grid().row(y < rows() ? y : rows() - 1), columns());
 }
