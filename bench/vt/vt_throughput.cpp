@@ -129,6 +129,12 @@ void memoryFigures()
     for (int i = 0; i < 10'050; ++i) shortLinesTerminal.feed("$ ls\r\n");
     std::printf("scrollback 10,000 short lines (4 cells) at 200 columns: %.2f MB (blank tails not stored)\n",
                 double(shortLinesTerminal.screen().scrollback().memoryBytes()) / 1e6);
+
+    // Lines as the unicode workload writes them: CJK, letters with combining marks, Greek, box drawing.
+    Terminal marksTerminal(120, 40, nullptr, 10'000);
+    marksTerminal.feed(unicodeText(120, 40).substr(0, 4 << 20));
+    std::printf("scrollback 10,000 lines of wide and combining text at 120 columns: %.2f MB\n",
+                double(marksTerminal.screen().scrollback().memoryBytes()) / 1e6);
 }
 
 void scrollCost()

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 namespace tarnwick::vt {
 
@@ -19,6 +23,9 @@ namespace tarnwick::vt {
 template <typename T, std::uint32_t BlockSize>
 class RingArena {
     static_assert((BlockSize & (BlockSize - 1)) == 0, "BlockSize must be a power of two");
+    // Blocks are left uninitialised (pages never written cost no memory) and elements are
+    // copied in whole.
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
     static constexpr std::uint32_t MaxRun = BlockSize;
@@ -74,10 +81,21 @@ private:
     static constexpr std::uint32_t FirstCapacity = std::min<std::uint32_t>(BlockSize, 1024);
     static constexpr std::uint32_t BlockNumbers = std::uint32_t((std::uint64_t(1) << 32) / BlockSize);
 
+    struct Free {
+        void operator()(T* elements) const { std::free(elements); }
+    };
+    using Storage = std::unique_ptr<T, Free>;
     struct Block {
-        std::unique_ptr<T[]> data;
+        Storage data;
         std::uint32_t capacity = 0;
     };
+
+    static Storage allocateStorage(std::uint32_t capacity)
+    {
+        void* storage = std::malloc(std::size_t(capacity) * sizeof(T));
+        if (!storage) throw std::bad_alloc();
+        return Storage(static_cast<T*>(storage));
+    }
 
     std::size_t blockIndex(std::uint32_t position) const { return (position / BlockSize - firstBlock_) % BlockNumbers; }
 
@@ -86,7 +104,7 @@ private:
     {
         if (spare_) return Block{std::move(spare_), BlockSize};
         if (blocks_.empty()) return Block{};
-        return Block{std::unique_ptr<T[]>(new T[BlockSize]), BlockSize};
+        return Block{allocateStorage(BlockSize), BlockSize};
     }
 
     // Makes `block`, whose first `used` elements are taken, hold at least `needed`.
@@ -95,14 +113,14 @@ private:
         if (needed <= block.capacity) return;
         std::uint32_t capacity = std::max(block.capacity, FirstCapacity);
         while (capacity < needed) capacity *= 2;
-        std::unique_ptr<T[]> data(new T[capacity]);
-        if (block.data) std::copy(block.data.get(), block.data.get() + used, data.get());
+        Storage data = allocateStorage(capacity);
+        if (block.data) std::memcpy(static_cast<void*>(data.get()), block.data.get(), std::size_t(used) * sizeof(T));
         block.data = std::move(data);
         block.capacity = capacity;
     }
 
     std::deque<Block> blocks_; // blocks_[0] is block number firstBlock_
-    std::unique_ptr<T[]> spare_;
+    Storage spare_;
     std::uint32_t firstBlock_ = 0;
     std::uint32_t tail_ = 0; // the next position handed out
 };
