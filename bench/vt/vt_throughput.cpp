@@ -2,13 +2,19 @@
 // scroll at several heights, and scrollback memory. Run by hand: build/bench/vt/vt_throughput
 // With arguments, `vt_throughput [--ours-only] [workload-name-part]`, it runs only the matching
 // workloads (and with --ours-only skips the reference), which keeps a profiler's run short.
+// `vt_throughput [--ours-only] [--size COLUMNSxROWS] --file PATH...` feeds recorded or generated
+// output (e.g. the files of ../shared/bench-peers/gen.c) instead, at 120x40 unless told.
+// `--rounds N` measures each workload N times, ours and libvterm in turn, and prints medians.
 #include "Terminal.h"
 #include "VtermReference.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -123,6 +129,12 @@ void memoryFigures()
     for (int i = 0; i < 10'050; ++i) shortLinesTerminal.feed("$ ls\r\n");
     std::printf("scrollback 10,000 short lines (4 cells) at 200 columns: %.2f MB (blank tails not stored)\n",
                 double(shortLinesTerminal.screen().scrollback().memoryBytes()) / 1e6);
+
+    // Lines as the unicode workload writes them: CJK, letters with combining marks, Greek, box drawing.
+    Terminal marksTerminal(120, 40, nullptr, 10'000);
+    marksTerminal.feed(unicodeText(120, 40).substr(0, 4 << 20));
+    std::printf("scrollback 10,000 lines of wide and combining text at 120 columns: %.2f MB\n",
+                double(marksTerminal.screen().scrollback().memoryBytes()) / 1e6);
 }
 
 void scrollCost()
@@ -140,17 +152,102 @@ void scrollCost()
     }
 }
 
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(std::size_t(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), std::streamsize(bytes.size()))) return {};
+    return bytes;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One workload against libvterm (or alone): MB/s of each and the ratio. With several rounds the
+// two take turns, each round on fresh emulators, and the medians are compared: on a shared
+// machine the speed of the moment moves more than the difference being measured.
+void compare(const char* name, const std::string& bytes, int columns, int rows, bool oursOnly, int rounds)
+{
+    std::vector<double> oursSpeeds;
+    std::vector<double> theirSpeeds;
+    for (int round = 0; round < rounds; ++round) {
+        Terminal ours(columns, rows);
+        oursSpeeds.push_back(megabytesPerSecond(bytes, [&](std::string_view chunk) { ours.feed(chunk); }));
+        if (oursOnly) continue;
+        tarnwick::vt::testing::VtermReference reference(columns, rows);
+        theirSpeeds.push_back(megabytesPerSecond(bytes, [&](std::string_view chunk) { reference.feed(chunk); }));
+    }
+    const double oursSpeed = median(oursSpeeds);
+    if (oursOnly) {
+        std::printf("%-28s %3dx%-4d %12.1f\n", name, columns, rows, oursSpeed);
+        return;
+    }
+    const double theirSpeed = median(theirSpeeds);
+    std::printf("%-28s %3dx%-4d %12.1f %12.1f %7.1fx\n", name, columns, rows, oursSpeed, theirSpeed,
+                oursSpeed / theirSpeed);
+}
+
+bool parseSize(std::string_view text, int& columns, int& rows)
+{
+    return std::sscanf(std::string(text).c_str(), "%dx%d", &columns, &rows) == 2 && columns > 0 && rows > 0 &&
+           columns <= Terminal::maximumColumns && rows <= Terminal::maximumRows;
+}
+
+int runFiles(const std::vector<std::string>& paths, int columns, int rows, bool oursOnly, int rounds)
+{
+    std::printf("%-28s %-8s %12s %12s %8s\n", "file", "size", "ours MB/s", "libvterm", "ratio");
+    for (const std::string& path : paths) {
+        const std::string bytes = readFile(path);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "vt_throughput: cannot read %s (or it is empty)\n", path.c_str());
+            return 1;
+        }
+        const std::size_t slash = path.rfind('/');
+        compare(path.c_str() + (slash == std::string::npos ? 0 : slash + 1), bytes, columns, rows, oursOnly, rounds);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool oursOnly = false;
     std::string_view filter;
+    std::vector<std::string> files;
+    int fileColumns = 120;
+    int fileRows = 40;
+    int rounds = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--ours-only") oursOnly = true;
-        else filter = arg;
+        if (arg == "--ours-only") {
+            oursOnly = true;
+        } else if ((arg == "--file" || arg == "--size" || arg == "--rounds") && i + 1 == argc) {
+            std::fprintf(stderr, "vt_throughput: %s needs a value\n", argv[i]);
+            return 2;
+        } else if (arg == "--file") {
+            files.emplace_back(argv[++i]);
+        } else if (arg == "--rounds") {
+            rounds = std::atoi(argv[++i]);
+            if (rounds < 1 || rounds > 100) {
+                std::fprintf(stderr, "vt_throughput: --rounds takes 1 to 100\n");
+                return 2;
+            }
+        } else if (arg == "--size") {
+            if (!parseSize(argv[++i], fileColumns, fileRows)) {
+                std::fprintf(stderr, "vt_throughput: --size takes COLUMNSxROWS, e.g. 120x40\n");
+                return 2;
+            }
+        } else {
+            filter = arg;
+        }
     }
+    if (!files.empty()) return runFiles(files, fileColumns, fileRows, oursOnly, rounds);
     const bool everything = !oursOnly && filter.empty();
     if (everything) {
         memoryFigures();
@@ -171,17 +268,7 @@ int main(int argc, char** argv)
     for (auto [columns, rows] : {std::pair{120, 40}, std::pair{200, 50}}) {
         for (const Workload& workload : workloads) {
             if (std::string_view(workload.name).find(filter) == std::string_view::npos) continue;
-            const std::string bytes = workload.make(columns, rows);
-            Terminal ours(columns, rows);
-            tarnwick::vt::testing::VtermReference reference(columns, rows);
-            const double oursSpeed = megabytesPerSecond(bytes, [&](std::string_view chunk) { ours.feed(chunk); });
-            if (oursOnly) {
-                std::printf("%-28s %3dx%-4d %12.1f\n", workload.name, columns, rows, oursSpeed);
-                continue;
-            }
-            const double theirSpeed = megabytesPerSecond(bytes, [&](std::string_view chunk) { reference.feed(chunk); });
-            std::printf("%-28s %3dx%-4d %12.1f %12.1f %7.1fx\n", workload.name, columns, rows, oursSpeed, theirSpeed,
-                        oursSpeed / theirSpeed);
+            compare(workload.name, workload.make(columns, rows), columns, rows, oursOnly, rounds);
         }
     }
     return 0;

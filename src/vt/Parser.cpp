@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace tarnwick::vt {
@@ -35,6 +36,26 @@ const unsigned char* scanPrintableAscii(const unsigned char* p, const unsigned c
     }
     while (p < end && isPrintableAscii(*p)) ++p;
     return p;
+}
+// The five bytes "38;5;" and "48;5;" as the low bytes of a little-endian word, and 0 where the
+// machine is big-endian (the comparison then never matches and nothing changes).
+constexpr std::uint64_t bytesAsWord(const char (&text)[6])
+{
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    std::uint64_t word = 0;
+    for (int i = 4; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(text[i]);
+    return word;
+}
+constexpr std::uint64_t IndexedForeground = bytesAsWord("38;5;");
+constexpr std::uint64_t IndexedBackground = bytesAsWord("48;5;");
+
+// The decimal number in [from, to), clamped to SequenceParams::MaxValue digit by digit.
+std::uint32_t clampedNumber(const unsigned char* from, const unsigned char* to)
+{
+    std::uint32_t value = 0;
+    for (; from != to; ++from)
+        value = std::min<std::uint32_t>(value * 10 + unsigned(*from - '0'), SequenceParams::MaxValue);
+    return value;
 }
 } // namespace
 
@@ -271,12 +292,28 @@ const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigne
     if (p == end) return nullptr;
     const bool started = isParamByte(*p);
     while (started) {
+        if (end - p >= 8 && count + 2 < SequenceParams::MaxParams) {
+            // "38;5;" and "48;5;" (a 256-colour foreground or background follows) open nearly
+            // every sequence of colourful output: read as a unit, they cost one comparison.
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t prefix = word & 0xffffffffffull;
+            if (prefix == IndexedForeground || prefix == IndexedBackground) {
+                values[count] = prefix == IndexedForeground ? 38 : 48;
+                values[count + 1] = 5;
+                count += 2;
+                p += 5;
+            }
+        }
         // One parameter: its digits (none means empty), then a separator or the end.
         const unsigned char* digits = p;
         std::uint32_t value = 0;
-        for (unsigned digit; p != end && (digit = unsigned(*p) - '0') <= 9; ++p)
-            value = std::min<std::uint32_t>(value * 10 + digit, SequenceParams::MaxValue);
+        for (unsigned digit; p != end && (digit = unsigned(*p) - '0') <= 9; ++p) value = value * 10 + digit;
         if (p == end) return nullptr;
+        // Nine digits fit in 32 bits; longer numbers (leading zeros too) are read again, clamped
+        // as they go. Clamping once here keeps the common loop short.
+        if (p - digits > 9) value = clampedNumber(digits, p);
+        else if (value > SequenceParams::MaxValue) value = SequenceParams::MaxValue;
         if (!overflow) values[count++] = p == digits ? -1 : std::int32_t(value);
         const unsigned char separator = *p;
         if (separator != ';' && separator != ':') break;
@@ -288,6 +325,10 @@ const unsigned char* Parser::parseWholeCsi(const unsigned char* p, const unsigne
     SequenceParams& params = sequence_.params;
     params.count = count;
     params.subMask = subMask;
+    if (*p == 'm' && leader == 0) {
+        handler_.selectGraphicRendition(params);
+        return p + 1;
+    }
     sequence_.leader = leader;
     sequence_.intermediateCount = 0;
     sequence_.final = char(*p);

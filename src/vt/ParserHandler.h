@@ -50,6 +50,10 @@ public:
     virtual void executeControl(char32_t control) = 0;
     virtual void escDispatch(const Sequence& sequence) = 0;
     virtual void csiDispatch(const Sequence& sequence) = 0;
+    // CSI ... m without leader or intermediates (SGR) lying whole in one chunk: the commonest
+    // sequence of colourful output, handed over apart so it reaches the pen without the general
+    // dispatch. Means exactly what csiDispatch would make of it.
+    virtual void selectGraphicRendition(const SequenceParams& params) = 0;
     // `endedByBel`: the string ended with BEL rather than ST; answers end the same way.
     virtual void oscDispatch(std::string_view payload, bool endedByBel) = 0;
     virtual void dcsDispatch(const Sequence& sequence, std::string_view payload) = 0;

@@ -1,6 +1,7 @@
 #include "Reflow.h"
 
 #include "Grid.h"
+#include "LineView.h"
 #include "Scrollback.h"
 
 #include <algorithm>
@@ -21,13 +22,14 @@ struct LogicalLine {
     };
     std::vector<Extras> extras;
 
-    void append(const Row& row, int length)
+    void append(const LineView& line, int length)
     {
         const int base = int(cells.size());
         for (int x = 0; x < length; ++x) {
-            cells.push_back(row[x]);
-            if (row[x].has(CellFlag::Extras))
-                extras.push_back({base + x, std::u32string(row.combining(x)), row.underline(x)});
+            const Cell cell = line.cell(x);
+            cells.push_back(cell);
+            if (cell.has(CellFlag::Extras))
+                extras.push_back({base + x, std::u32string(line.combining(x)), line.underline(x)});
         }
     }
 };
@@ -37,10 +39,10 @@ class Rewrapper {
 public:
     Rewrapper(int columns, std::vector<Row>& out) : columns_(columns), out_(out) {}
 
-    void addRow(const Row& row, bool hasCursor, int cursorX)
+    // `length`: the cells up to the last one that is not a default blank. Wrapped rows lose their
+    // unwritten tail (a wide character pushed to the next row leaves one).
+    void addRow(const LineView& row, int length, bool hasCursor, int cursorX)
     {
-        // Wrapped rows lose their unwritten tail (a wide character pushed to the next row leaves one).
-        const int length = row.contentLength();
         if (hasCursor) {
             cursorOffset_ = int(line_.cells.size()) + cursorX;
             cursorInLine_ = true;
@@ -118,11 +120,17 @@ ReflowResult reflow(const ReflowInput& input, int columns, int rows)
     std::vector<Row> out;
     Rewrapper rewrapper(columns, out);
     const std::size_t historyLines = history.size();
-    for (std::size_t i = 0; i < historyLines; ++i) rewrapper.addRow(history.line(i), false, 0);
+    for (std::size_t i = 0; i < historyLines; ++i) {
+        const LineView line = history.line(i, grid.columns());
+        rewrapper.addRow(line, line.storedLength(), false, 0);
+    }
     history.clear();
     const int oldTop = rewrapper.rowsSoFar();
     const int last = lastUsedRow(grid, input.cursorY);
-    for (int y = 0; y <= last; ++y) rewrapper.addRow(grid.row(y), y == input.cursorY, input.cursorX);
+    for (int y = 0; y <= last; ++y) {
+        const Row& row = grid.row(y);
+        rewrapper.addRow(LineView(row, grid.columns()), row.contentLength(), y == input.cursorY, input.cursorX);
+    }
     rewrapper.finish();
 
     // The line that was at the top stays there, unless the cursor would fall off the bottom.
@@ -132,7 +140,7 @@ ReflowResult reflow(const ReflowInput& input, int columns, int rows)
     if (input.cursorY == oldRows - 1 && rows > oldRows) top -= rows - oldRows;
     top = std::clamp(top, 0, std::max(cursorRow, 0));
 
-    for (int i = 0; i < top; ++i) history.push(std::move(out[std::size_t(i)]));
+    for (int i = 0; i < top; ++i) history.push(out[std::size_t(i)]);
     std::vector<Row> screen;
     screen.reserve(std::size_t(rows));
     for (int i = top; i < total && int(screen.size()) < rows; ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tarnwick::vt {
 
@@ -49,7 +50,7 @@ void Row::reset(const Cell& blank)
         std::fill(cells_.begin(), cells_.end(), blank);
         damage(0, size());
     }
-    marks_.reset();
+    if (marks_) marks_->clear(); // the storage stays for the next line's marks
     wrapped_ = false;
 }
 
@@ -57,7 +58,7 @@ void Row::resize(int columns, const Cell& blank)
 {
     const int old = size();
     if (columns < old) {
-        if (marks_) clearCombining(columns, old);
+        clearCombining(columns, old);
         if (columns > 0 && cells_[std::size_t(columns - 1)].has(CellFlag::Wide))
             cells_[std::size_t(columns - 1)] = blank;
     }
@@ -74,38 +75,11 @@ int Row::contentLength() const
     return n;
 }
 
-Row Row::trimmedCopy() const
-{
-    Row copy;
-    copy.assignTrimmed(*this);
-    return copy;
-}
-
-void Row::assignTrimmed(const Row& source)
-{
-    const int n = source.contentLength();
-    const Cell* first = source.cells_.data();
-    // Reused storage may be larger than needed, but never much: scrollback stays compact.
-    if (cells_.capacity() > std::size_t(n) * 2 + 32) cells_ = std::vector<Cell>();
-    cells_.assign(first, first + n);
-    wrapped_ = source.wrapped_;
-    extent_ = std::uint16_t(n);
-    clearDamage();
-    marks_.reset();
-    if (source.marks_ && !source.marks_->empty()) {
-        marks_ = std::make_unique<std::vector<Mark>>();
-        marks_->reserve(source.marks_->size());
-        for (const Mark& mark : *source.marks_)
-            if (mark.column < n) marks_->push_back(mark);
-    }
-}
-
 std::u32string_view Row::combining(int x) const
 {
-    if (!marks_) return {};
-    for (const Mark& mark : *marks_)
-        if (mark.column == x) return mark.text;
-    return {};
+    if (x < 0 || x >= size() || !cells_[std::size_t(x)].has(CellFlag::Extras)) return {};
+    const Mark* mark = findMark(x);
+    return mark ? mark->combining() : std::u32string_view();
 }
 
 void Row::appendCombining(int x, char32_t mark)
@@ -115,33 +89,33 @@ void Row::appendCombining(int x, char32_t mark)
         marks_ = std::make_unique<std::vector<Mark>>();
         marks_->reserve(8); // text with marks usually has several per line: grow once, not per mark
     }
-    cells_[std::size_t(x)].flags |= CellFlag::Extras;
+    Cell& cell = cells_[std::size_t(x)];
+    // Without the flag the cell has no entry yet: no search needed.
+    Mark* existing = cell.has(CellFlag::Extras) ? findMark(x) : nullptr;
+    cell.flags |= CellFlag::Extras;
     damage(x, x + 1);
-    if (Mark* existing = findMark(x)) {
-        if (existing->text.size() < MaxMarksPerCell) existing->text.push_back(mark);
-        return;
+    if (!existing) {
+        existing = &marks_->emplace_back();
+        existing->column = std::uint16_t(x);
     }
-    marks_->push_back(Mark{x, std::u32string(1, mark)});
+    if (existing->markCount < Mark::MaxMarks) existing->marks[existing->markCount++] = mark;
 }
 
 Row::Mark* Row::findMark(int x)
 {
-    if (!marks_) return nullptr;
-    for (Mark& mark : *marks_)
-        if (mark.column == x) return &mark;
-    return nullptr;
+    return const_cast<Mark*>(std::as_const(*this).findMark(x));
+}
+
+const Row::Mark* Row::findMark(int x) const
+{
+    return CellExtras::find(extras(), extrasCount(), x);
 }
 
 Underline Row::underline(int x) const
 {
     if (x < 0 || x >= size()) return {};
     const Cell& cell = cells_[std::size_t(x)];
-    if (!cell.has(Attr::Underline)) return {};
-    if (cell.has(CellFlag::Extras) && marks_) {
-        for (const Mark& mark : *marks_)
-            if (mark.column == x && mark.underline.style != UnderlineStyle::None) return mark.underline;
-    }
-    return Underline{UnderlineStyle::Single, Color{}};
+    return CellExtras::underlineOf(cell, cell.has(CellFlag::Extras) ? findMark(x) : nullptr);
 }
 
 void Row::setUnderline(int from, int to, Underline underline)
@@ -156,11 +130,10 @@ void Row::setUnderline(int from, int to, Underline underline)
         for (Mark& mark : *marks_)
             if (mark.column >= from && mark.column < to) mark.underline = {};
         std::erase_if(*marks_, [&](const Mark& mark) {
-            return mark.column >= from && mark.column < to && mark.text.empty();
+            return mark.column >= from && mark.column < to && mark.markCount == 0;
         });
         for (int x = from; x < to; ++x)
             if (combining(x).empty()) cells_[std::size_t(x)].flags &= ~CellFlag::Extras;
-        if (marks_->empty()) marks_.reset();
         return;
     }
     if (!marks_) {
@@ -171,8 +144,11 @@ void Row::setUnderline(int from, int to, Underline underline)
         Cell& cell = cells_[std::size_t(x)];
         // Without the flag the cell has no entry yet: no search needed.
         Mark* mark = cell.has(CellFlag::Extras) ? findMark(x) : nullptr;
-        if (mark) mark->underline = underline;
-        else marks_->push_back(Mark{x, {}, underline});
+        if (!mark) {
+            mark = &marks_->emplace_back();
+            mark->column = std::uint16_t(x);
+        }
+        mark->underline = underline;
         cell.flags |= CellFlag::Extras;
     }
     damage(from, to);
@@ -180,9 +156,8 @@ void Row::setUnderline(int from, int to, Underline underline)
 
 void Row::clearCombining(int from, int to)
 {
-    if (!marks_) return;
+    if (!hasCombining()) return;
     std::erase_if(*marks_, [&](const Mark& mark) { return mark.column >= from && mark.column < to; });
-    if (marks_->empty()) marks_.reset();
 }
 
 void Row::shiftCells(int from, int to, int delta)
@@ -203,7 +178,7 @@ void Row::shiftCells(int from, int to, int delta)
             return !moving && mark.column >= destFrom && mark.column < destTo;
         });
         for (Mark& mark : *marks_)
-            if (mark.column >= from && mark.column < to) mark.column += delta;
+            if (mark.column >= from && mark.column < to) mark.column = std::uint16_t(mark.column + delta);
     }
     damage(std::min(from, from + delta), std::max(to, to + delta));
 }
@@ -211,10 +186,7 @@ void Row::shiftCells(int from, int to, int delta)
 std::size_t Row::memoryBytes() const
 {
     std::size_t bytes = sizeof(Row) + cells_.capacity() * sizeof(Cell);
-    if (marks_) {
-        bytes += sizeof(*marks_) + marks_->capacity() * sizeof(Mark);
-        for (const Mark& mark : *marks_) bytes += mark.text.capacity() * sizeof(char32_t);
-    }
+    if (marks_) bytes += sizeof(*marks_) + marks_->capacity() * sizeof(Mark);
     return bytes;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Cell.h"
+#include "CellExtras.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,8 +14,8 @@ namespace tarnwick::vt {
 // One line of cells plus what is rare: the extras of some cells (combining marks, an underline
 // style other than single, an underline colour), kept in a side list. Also keeps the
 // soft-wrap flag (the line continues on the next row) and the damaged column range since the
-// view last painted it. Rows on screen always hold exactly `columns` cells; rows in scrollback
-// hold only up to their last non-blank cell.
+// view last painted it. Rows on screen hold exactly `columns` cells; the rows reflow builds hold
+// their text only, and scrollback keeps copies of their cells (see Scrollback).
 class Row {
 public:
     Row() = default;
@@ -28,8 +30,6 @@ public:
     const Cell* data() const { return cells_.data(); }
     Cell& operator[](int x) { return cells_[std::size_t(x)]; }
     const Cell& operator[](int x) const { return cells_[std::size_t(x)]; }
-    // A cell anywhere on the line; columns past the stored cells read as default blanks.
-    Cell cellAt(int x) const { return x >= 0 && x < size() ? cells_[std::size_t(x)] : Cell{}; }
 
     bool wrapped() const { return wrapped_; }
     void setWrapped(bool wrapped) { wrapped_ = wrapped; }
@@ -40,10 +40,6 @@ public:
     void reset(const Cell& blank);
     // Changes the width; new cells are `blank`; a wide character cut in half is cleared.
     void resize(int columns, const Cell& blank);
-    // Copy of the cells up to the last one that is not a default blank; used for scrollback.
-    Row trimmedCopy() const;
-    // Makes this row such a copy of `source`, reusing this row's storage where it fits.
-    void assignTrimmed(const Row& source);
     // Number of cells up to the last one that is not a default blank.
     int contentLength() const;
 
@@ -62,7 +58,7 @@ public:
     // Same, but first looks whether any cell in [from, to) has marks: the usual answer is no.
     void dropCombiningIn(int from, int to)
     {
-        if (!marks_) return;
+        if (!hasCombining()) return;
         for (int x = from; x < to; ++x) {
             if (cells_[std::size_t(x)].has(CellFlag::Combining)) {
                 clearCombining(from, to);
@@ -96,16 +92,14 @@ public:
 
     std::size_t memoryBytes() const;
 
+    // The extras entries of the row's cells, in no particular order.
+    const CellExtras* extras() const { return marks_ ? marks_->data() : nullptr; }
+    int extrasCount() const { return marks_ ? int(marks_->size()) : 0; }
+
 private:
-    // The extras of one cell. `underline.style` None: the cell's underline, if any, is plain.
-    struct Mark {
-        int column;
-        std::u32string text;
-        Underline underline{};
-    };
+    using Mark = CellExtras;
     Mark* findMark(int x);
-    // Upper bound on marks per cell so a stream of combining characters cannot grow memory.
-    static constexpr std::size_t MaxMarksPerCell = 8;
+    const Mark* findMark(int x) const;
 
     std::vector<Cell> cells_;
     std::unique_ptr<std::vector<Mark>> marks_;

@@ -60,30 +60,10 @@ void Screen::clearWideAround(Row& row, int from, int to)
     if (to < columns_ && to > 0 && row[to - 1].has(CellFlag::Wide)) row.fill(to, to + 1, blankCell());
 }
 
-// One character between sequences (colourful output changes the pen for each): when it lands
-// mid-row on a plain cell, nothing around it needs care. Returns false to take the general path.
-bool Screen::printOneAscii(unsigned char c)
-{
-    const int x = cursor_.x;
-    if (cursor_.pendingWrap || x + 1 >= columns_ || modes_.insertMode ||
-        charsets_[std::size_t(activeCharset_)] != Charset::Ascii || pen_.writesUnderlineExtras())
-        return false;
-    Row& row = active_->row(cursor_.y);
-    constexpr std::uint16_t layout = CellFlag::Wide | CellFlag::WideSpacer | CellFlag::Combining;
-    if (row[x].has(layout)) return false;
-    row[x] = penCell(c);
-    row.damage(x, x + 1);
-    cursor_.x = x + 1;
-    wroteLastColumn_ = false;
-    lastPrinted_ = c;
-    return true;
-}
-
 // Bulk path: with a plain charset and no insert mode, a run of ASCII fills the row directly.
-void Screen::printAscii(const char* text, std::size_t length)
+void Screen::printAsciiRun(const char* text, std::size_t length)
 {
     if (length == 0) return;
-    if (length == 1 && printOneAscii(static_cast<unsigned char>(text[0]))) return;
     if (modes_.insertMode || charsets_[std::size_t(activeCharset_)] != Charset::Ascii) {
         for (std::size_t i = 0; i < length; ++i) print(char32_t(static_cast<unsigned char>(text[i])));
         return;
@@ -175,25 +155,31 @@ void Screen::printCodepoints(const char32_t* text, std::size_t length)
     }
 }
 
-// Writes text[from..] from the cursor up to the row's end or the next zero-width character; the
-// first character is known to fit. Returns where it stopped. One pass: the wide-character clean-up
-// that writeCell does per character only matters at the span's two ends, and the old cells' flags
-// (read as whole words) tell whether any marks need dropping.
+// Writes text[from..] from the cursor up to the row's end, with the combining marks among it; the
+// first character is known to fit and not to be a mark. Returns where it stopped. One pass: the
+// wide-character clean-up that writeCell does per character only matters at the span's two ends,
+// and the old cells' flags (read as whole words) tell whether any marks need dropping. A mark goes
+// to the character written just before it, as attachCombining would put it, so text with marks
+// on every few letters still goes in long spans.
 std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_t length, const BmpWidths& widths)
 {
     Row& row = active_->row(cursor_.y);
     const int start = cursor_.x;
     if (start > 0 && row[start].has(CellFlag::WideSpacer)) row.fill(start - 1, start, blankCell());
     // Whole words, as in printAscii: the pen's bits with the character in the low 21 bits.
-    const auto pen = std::bit_cast<std::array<std::uint32_t, 3>>(penCell(0));
+    // Held as plain values, not an array the cell stores might alias, so they stay in registers.
+    const auto words = std::bit_cast<std::array<std::uint32_t, 3>>(penCell(0));
+    const std::uint32_t penWord = words[0];
+    const std::uint32_t fg = words[1];
+    const std::uint32_t bg = words[2];
     const std::uint32_t wideBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Wide, Color{}, Color{}})[0];
     const std::uint32_t spacerBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::WideSpacer, Color{}, Color{}})[0];
     Cell* const cells = row.data();
-    auto put = [cells, &pen](int x, std::uint32_t first) {
+    auto put = [cells, fg, bg](int x, std::uint32_t first) {
         auto* out = reinterpret_cast<unsigned char*>(cells + x);
         std::memcpy(out, &first, 4);
-        std::memcpy(out + 4, &pen[1], 4);
-        std::memcpy(out + 8, &pen[2], 4);
+        std::memcpy(out + 4, &fg, 4);
+        std::memcpy(out + 8, &bg, 4);
     };
     const std::uint32_t marksBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Combining, Color{}, Color{}})[0];
     auto firstWord = [cells](int x) {
@@ -202,30 +188,36 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
         return word;
     };
     int x = start;
+    int base = start;                   // column of the last character written: marks go there
+    char32_t last = 0;                  // that character
     std::uint32_t lastOverwritten = 0; // first word of the last cell written, before writing
-    std::uint32_t allOverwritten = 0;  // the same, or-ed over every cell written
     std::size_t i = from;
     for (; i < length; ++i) {
         const char32_t c = text[i];
         const int width = widths(c);
-        if (width == 0 || x + width > columns_) break;
-        lastOverwritten = firstWord(x + width - 1);
-        allOverwritten |= firstWord(x) | lastOverwritten;
-        if (width == 2) {
-            put(x, pen[0] | wideBit | c);
-            put(x + 1, pen[0] | spacerBit);
-        } else {
-            put(x, pen[0] | c);
+        if (width == 0) {
+            row.appendCombining(base, c);
+            continue;
         }
+        if (x + width > columns_) break;
+        lastOverwritten = firstWord(x + width - 1);
+        // Marks of the old cells go before new ones can be attached.
+        if ((firstWord(x) | lastOverwritten) & marksBit) row.clearCombining(x, x + width);
+        if (width == 2) {
+            put(x, penWord | wideBit | c);
+            put(x + 1, penWord | spacerBit);
+        } else {
+            put(x, penWord | c);
+        }
+        base = x;
+        last = c;
         x += width;
     }
-    // No marks were added inside the span, so the old ones can go now.
-    if (allOverwritten & marksBit) row.clearCombining(start, x);
     // The last cell held the first half of a wide character: its second half goes too.
     if ((lastOverwritten & wideBit) && x < columns_) row.fill(x, x + 1, blankCell());
     if (pen_.writesUnderlineExtras()) row.setUnderline(start, x, pen_.underline());
     row.damage(start, x);
-    lastPrinted_ = text[i - 1];
+    lastPrinted_ = last;
     if (x < columns_) {
         cursor_.x = x;
         wroteLastColumn_ = false;

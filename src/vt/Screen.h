@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tarnwick::vt {
@@ -69,7 +70,12 @@ public:
     std::uint64_t linesScrolledOff() const { return linesScrolledOff_; }
 
     // Text.
-    void printAscii(const char* text, std::size_t length);
+    void printAscii(const char* text, std::size_t length)
+    {
+        // Colourful output prints one character between sequences: that one goes the short way.
+        if (length == 1 && printOneAscii(static_cast<unsigned char>(text[0]))) return;
+        printAsciiRun(text, length);
+    }
     // Called before every control and sequence: text that follows is no longer a continuation.
     void endTextRun() { wroteLastColumn_ = false; }
     void print(char32_t c);
@@ -147,7 +153,31 @@ private:
     Cell blankCell() const { return Cell{0, 0, Color{}, pen_.bg}; }
     Cell penCell(char32_t c) const { return Cell{c, pen_.attrs, pen_.fg, pen_.bg}; }
     char32_t translate(char32_t c) const;
-    bool printOneAscii(unsigned char c);
+    // One character between sequences: when it lands mid-row on a plain cell, nothing around it
+    // needs care. Returns false to take the general path.
+    bool printOneAscii(unsigned char c)
+    {
+        const int x = cursor_.x;
+        if (cursor_.pendingWrap || x + 1 >= columns_ || modes_.insertMode ||
+            charsets_[std::size_t(activeCharset_)] != Charset::Ascii || pen_.writesUnderlineExtras())
+            return false;
+        Row& row = active_->row(cursor_.y);
+        constexpr std::uint16_t layout = CellFlag::Wide | CellFlag::WideSpacer | CellFlag::Combining;
+        if (row[x].has(layout)) return false;
+        // Word by word, as the bulk path writes: a Cell built whole on the stack and copied would
+        // be read back before its bitfield stores have landed, which stalls.
+        const std::uint32_t first = std::uint32_t(c) | (std::uint32_t(pen_.attrs) << 21);
+        auto* out = reinterpret_cast<unsigned char*>(row.data() + x);
+        std::memcpy(out, &first, 4);
+        std::memcpy(out + 4, &pen_.fg, 4);
+        std::memcpy(out + 8, &pen_.bg, 4);
+        row.damage(x, x + 1);
+        cursor_.x = x + 1;
+        wroteLastColumn_ = false;
+        lastPrinted_ = c;
+        return true;
+    }
+    void printAsciiRun(const char* text, std::size_t length);
     void wrapToNextLine();
     void attachCombining(char32_t mark);
     void writeCell(int x, char32_t c, int width);

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "CellExtras.h"
+#include "LineView.h"
+#include "RingArena.h"
 #include "Row.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tarnwick::vt {
 
 // Lines that scrolled off the top of the primary screen, oldest first, at most `limit` of them.
-// A ring: when full, a new line takes the place of the oldest. Lines keep only their cells up
-// to the last non-blank one.
+// When full, a new line takes the place of the oldest. Lines keep only their cells up to the last
+// non-blank one, in two arenas shared by all lines (cells, and the extras of the few cells that
+// have any), so storing a line allocates nothing of its own and costs its cells, its extras and a
+// small record.
 class Scrollback {
 public:
     static constexpr std::size_t DefaultLimit = 10'000;
@@ -20,28 +26,37 @@ public:
     std::size_t limit() const { return limit_; }
     void setLimit(std::size_t limit);
 
-    // i = 0 is the oldest line.
-    const Row& line(std::size_t i) const { return lines_[physical(i)]; }
-    Row& line(std::size_t i) { return lines_[physical(i)]; }
+    // Line i (0 is the oldest) as `columns` cells wide. Valid until the next push or clear.
+    LineView line(std::size_t i, int columns) const;
 
     // Stores a trimmed copy of `row`.
     void push(const Row& row);
-    void push(Row&& trimmedRow);
-    // Removes and returns the newest line (resize pulls lines back onto the screen).
-    Row popNewest();
     void clear();
 
     std::size_t memoryBytes() const;
 
 private:
+    struct Line {
+        std::uint32_t cells;  // position in cells_
+        std::uint32_t extras; // position in extras_
+        std::uint16_t cellCount;
+        std::uint16_t extrasCount;
+        bool wrapped;
+    };
+    static_assert(sizeof(Line) <= 16, "a stored line's record stays small");
+
     std::size_t physical(std::size_t i) const
     {
         std::size_t p = head_ + i;
         return p >= lines_.size() ? p - lines_.size() : p;
     }
+    void dropOldest();
 
-    std::vector<Row> lines_; // grows up to limit_, then used as a ring
-    std::size_t head_ = 0;   // physical index of the oldest line
+    // 16384 cells (192 kB) a block: a few hundred kB at most stand empty at the ring's two ends.
+    RingArena<Cell, 16384> cells_;
+    RingArena<CellExtras, 2048> extras_;
+    std::vector<Line> lines_; // grows up to limit_, then used as a ring
+    std::size_t head_ = 0;    // physical index of the oldest line
     std::size_t count_ = 0;
     std::size_t limit_;
 };

@@ -79,6 +79,15 @@ void applySgr(Pen& pen, const SequenceParams& params)
     }
     for (int i = 0; i < params.count; ++i) {
         const int code = params.get(i, 0);
+        // The form colourful output sends per cell, 38;5;N and 48;5;N, without the general
+        // reading of extended colours (which gives the same).
+        if ((code == 38 || code == 48) && i + 2 < params.count && !params.isSub(i + 1) &&
+            params.values[std::size_t(i + 1)] == 5) {
+            (code == 38 ? pen.fg : pen.bg) = Color::indexed(std::uint8_t(params.get(i + 2, 0) & 0xff));
+            i += 2;
+            while (params.isSub(i + 1)) ++i;
+            continue;
+        }
         switch (code) {
         case 0: pen = Pen{}; break;
         case 1: pen.attrs |= Attr::Bold; break;

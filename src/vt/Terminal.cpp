@@ -5,6 +5,7 @@
 #include "EscDispatch.h"
 #include "ColorQuery.h"
 #include "OscCommand.h"
+#include "Sgr.h"
 
 namespace tarnwick::vt {
 
@@ -29,7 +30,7 @@ LineView Terminal::line(int y) const
     if (y < 0) {
         const int history = scrollbackLines();
         const int index = history + y < 0 ? 0 : history + y;
-        return LineView(screen_.scrollback().line(std::size_t(index)), columns());
+        return screen_.scrollback().line(std::size_t(index), columns());
     }
     return LineView(screen_.grid().row(y < rows() ? y : rows() - 1), columns());
 }
@@ -73,6 +74,12 @@ void Terminal::csiDispatch(const Sequence& sequence)
 {
     screen_.endTextRun();
     dispatchCsi(screen_, sequence, replies_);
+}
+
+void Terminal::selectGraphicRendition(const SequenceParams& params)
+{
+    screen_.endTextRun();
+    applySgr(screen_.pen(), params);
 }
 
 void Terminal::oscDispatch(std::string_view payload, bool endedByBel)

@@ -76,6 +76,7 @@ private:
     void executeControl(char32_t control) override;
     void escDispatch(const Sequence& sequence) override;
     void csiDispatch(const Sequence& sequence) override;
+    void selectGraphicRendition(const SequenceParams& params) override;
     void oscDispatch(std::string_view payload, bool endedByBel) override;
     void dcsDispatch(const Sequence& sequence, std::string_view payload) override;
     void flushReplies();

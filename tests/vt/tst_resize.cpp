@@ -179,6 +179,60 @@ private slots:
         QVERIFY2(perLine < 200, qPrintable(QString::number(perLine)));
     }
 
+    // Each stored line keeps its cells, marks, underline and wrap flag however many lines have
+    // passed through the history before it (their storage is reused as old lines go), lines of
+    // every length from empty to the full width among them; a smaller limit keeps the newest.
+    void scrollbackKeepsWhatItHolds()
+    {
+        constexpr int Columns = 40;
+        constexpr int Limit = 3000;
+        constexpr int Lines = 25'000;
+        // Line i: its number, then (i % 41) more cells, some with an acute accent, some with a
+        // curly underline; every seventh line is long enough to wrap.
+        auto text = [](int i) {
+            std::string out = std::to_string(i);
+            for (int k = 0; k < i % 41; ++k) out += k % 5 == 1 ? "e\xcc\x81" : k % 7 == 3 ? "\x1b[4:3mu\x1b[24m" : "x";
+            if (i % 7 == 0) out += std::string(Columns, 'w');
+            return out;
+        };
+        auto shown = [](int i) {
+            std::string out = std::to_string(i);
+            for (int k = 0; k < i % 41; ++k) out += k % 5 == 1 ? "e\xcc\x81" : k % 7 == 3 ? "u" : "x";
+            if (i % 7 == 0) out += std::string(Columns, 'w');
+            return out;
+        };
+        Terminal terminal(Columns, 3, nullptr, Limit);
+        for (int i = 0; i < Lines; ++i) terminal.feed(text(i) + "\r\n");
+        QCOMPARE(terminal.scrollbackLines(), Limit);
+        // The rows of the scrollback joined into lines (the oldest may have lost its start to the
+        // limit): consecutive numbers, each with its text and its underlined cells.
+        auto check = [&](int rows) {
+            std::vector<std::string> lines;
+            std::string current;
+            for (int y = -rows; y < 0; ++y) {
+                const LineView line = terminal.line(y);
+                current += line.text(0, -1, line.wrapped());
+                for (int x = 0; x < Columns; ++x) {
+                    const bool curly = line.underline(x).style == UnderlineStyle::Curly;
+                    QVERIFY2(curly == (line.cell(x).codepoint == U'u'), qPrintable(QString("row %1 column %2").arg(y).arg(x)));
+                }
+                if (!line.wrapped()) {
+                    lines.push_back(current);
+                    current.clear();
+                }
+            }
+            QVERIFY(int(lines.size()) > rows / 3);
+            const int first = std::stoi(lines[1]);
+            for (std::size_t k = 1; k < lines.size(); ++k) QCOMPARE(lines[k], shown(first + int(k) - 1));
+            // The newest: the screen holds the last two lines (one row each) and the cursor's row.
+            QCOMPARE(first + int(lines.size()) - 2, Lines - 3);
+        };
+        check(Limit);
+        terminal.setScrollbackLimit(500);
+        QCOMPARE(terminal.scrollbackLines(), 500);
+        check(500);
+    }
+
     // Alternate screen and scroll regions never feed the scrollback; ED 3 clears it.
     void scrollbackSources()
     {

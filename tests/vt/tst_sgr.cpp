@@ -41,6 +41,17 @@ private slots:
         QTest::newRow("underline off by sub-parameter") << QByteArray("4;4:0m") << 0 << Color{} << Color{};
         QTest::newRow("underline colour skipped") << QByteArray("58;5;4;1m") << int(Attr::Bold) << Color{} << Color{};
         QTest::newRow("truncated extended colour") << QByteArray("38;5m") << 0 << Color{} << Color{};
+        // An empty colour value is 0, as every empty parameter (libvterm leaves the colour).
+        QTest::newRow("empty colour value") << QByteArray("48;5;m") << 0 << Color{} << Color::indexed(0);
+        QTest::newRow("empty colour value then more") << QByteArray("38;5;;1m") << int(Attr::Bold) << Color::indexed(0)
+                                                      << Color{};
+        // A colon form with too few sub-parameters sets nothing; what follows ';' is a code of its
+        // own (libvterm reads on across the ';').
+        QTest::newRow("colon form cut short") << QByteArray("38:5;196m") << 0 << Color{} << Color{};
+        // A private marker after a parameter spoils the whole sequence (libvterm ends it there).
+        QTest::newRow("late private marker") << QByteArray("1?m") << 0 << Color{} << Color{};
+        QTest::newRow("private marker") << QByteArray("?1m") << 0 << Color{} << Color{};
+        QTest::newRow("intermediate") << QByteArray("1 m") << 0 << Color{} << Color{};
         QTest::newRow("values clamp to a byte") << QByteArray("38;2;300;2;3m") << 0 << Color::rgb(44, 2, 3) << Color{};
         QTest::newRow("huge value clamps") << QByteArray("38;5;99999999999m") << 0 << Color::indexed(255) << Color{};
         QTest::newRow("colon form then more codes") << QByteArray("38:5:196;1;48:2::1:2:3m") << int(Attr::Bold)

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace tarnwick::vt {
+
+// Storage for runs of T that are released oldest first, as scrollback lines are: blocks of
+// BlockSize elements filled in order, a run never straddling two. A run costs no allocation of its
+// own. The first block starts small and doubles while it is filled, so a short history costs
+// little; a block whose runs are all released is kept as the one spare for the next block, so a
+// full scrollback that keeps scrolling allocates nothing. Positions count every element ever handed
+// out, modulo 2^32 (BlockSize divides 2^32, so block numbers wrap with them); fewer than 2^32
+// elements may be live at once. Growing a block moves its elements: pointers from at() are valid
+// until the next allocate().
+template <typename T, std::uint32_t BlockSize>
+class RingArena {
+    static_assert((BlockSize & (BlockSize - 1)) == 0, "BlockSize must be a power of two");
+    // Blocks are left uninitialised (pages never written cost no memory) and elements are
+    // copied in whole.
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    static constexpr std::uint32_t MaxRun = BlockSize;
+
+    // Room for `count` (<= MaxRun) consecutive elements; returns the position of the first.
+    std::uint32_t allocate(std::uint32_t count)
+    {
+        std::uint32_t offset = tail_ % BlockSize;
+        if (offset != 0 && offset + count > BlockSize) {
+            tail_ += BlockSize - offset; // to the next block
+            offset = 0;
+        }
+        const std::uint32_t position = tail_;
+        if (count == 0) return position;
+        if (blocks_.empty()) firstBlock_ = position / BlockSize;
+        while (blocks_.size() <= blockIndex(position)) blocks_.push_back(newBlock());
+        reserve(blocks_.back(), offset, offset + count);
+        tail_ += count;
+        return position;
+    }
+
+    T* at(std::uint32_t position) { return blocks_[blockIndex(position)].data.get() + position % BlockSize; }
+    const T* at(std::uint32_t position) const { return blocks_[blockIndex(position)].data.get() + position % BlockSize; }
+
+    // Everything before `position` is no longer used: whole blocks before its block are released.
+    void releaseBefore(std::uint32_t position)
+    {
+        const std::uint32_t block = position / BlockSize;
+        while (!blocks_.empty() && firstBlock_ != block) {
+            if (blocks_.front().capacity == BlockSize) spare_ = std::move(blocks_.front().data);
+            blocks_.pop_front();
+            firstBlock_ = (firstBlock_ + 1) % BlockNumbers;
+        }
+    }
+
+    // Releases everything, spare included.
+    void clear()
+    {
+        blocks_.clear();
+        spare_.reset();
+        tail_ = 0;
+        firstBlock_ = 0;
+    }
+
+    std::size_t memoryBytes() const
+    {
+        std::size_t elements = spare_ ? BlockSize : 0;
+        for (const Block& block : blocks_) elements += block.capacity;
+        return elements * sizeof(T);
+    }
+
+private:
+    static constexpr std::uint32_t FirstCapacity = std::min<std::uint32_t>(BlockSize, 1024);
+    static constexpr std::uint32_t BlockNumbers = std::uint32_t((std::uint64_t(1) << 32) / BlockSize);
+
+    struct Free {
+        void operator()(T* elements) const { std::free(elements); }
+    };
+    using Storage = std::unique_ptr<T, Free>;
+    struct Block {
+        Storage data;
+        std::uint32_t capacity = 0;
+    };
+
+    static Storage allocateStorage(std::uint32_t capacity)
+    {
+        void* storage = std::malloc(std::size_t(capacity) * sizeof(T));
+        if (!storage) throw std::bad_alloc();
+        return Storage(static_cast<T*>(storage));
+    }
+
+    std::size_t blockIndex(std::uint32_t position) const { return (position / BlockSize - firstBlock_) % BlockNumbers; }
+
+    // Only the first block starts small: one that follows is needed whole.
+    Block newBlock()
+    {
+        if (spare_) return Block{std::move(spare_), BlockSize};
+        if (blocks_.empty()) return Block{};
+        return Block{allocateStorage(BlockSize), BlockSize};
+    }
+
+    // Makes `block`, whose first `used` elements are taken, hold at least `needed`.
+    static void reserve(Block& block, std::uint32_t used, std::uint32_t needed)
+    {
+        if (needed <= block.capacity) return;
+        std::uint32_t capacity = std::max(block.capacity, FirstCapacity);
+        while (capacity < needed) capacity *= 2;
+        Storage data = allocateStorage(capacity);
+        if (block.data) std::memcpy(static_cast<void*>(data.get()), block.data.get(), std::size_t(used) * sizeof(T));
+        block.data = std::move(data);
+        block.capacity = capacity;
+    }
+
+    std::deque<Block> blocks_; // blocks_[0] is block number firstBlock_
+    Storage spare_;
+    std::uint32_t firstBlock_ = 0;
+    std::uint32_t tail_ = 0; // the next position handed out
+};
+
+} // namespace tarnwick::vt
