@@ -1,7 +1,5 @@
 #include "PtyReader.h"
 
-#include <QThread>
-
 #include <cerrno>
 #include <cstdint>
 
@@ -13,8 +11,9 @@ namespace {
 
 // The kernel hands over a few kilobytes per read; this much is gathered before the lock is taken.
 constexpr std::size_t passBytes = 32 * 1024;
-// The thread only polls and copies; its stack holds one pass buffer.
-constexpr uint threadStackBytes = 256 * 1024;
+// The thread only polls and copies.
+constexpr std::size_t threadStackBytes = 128 * 1024;
+constexpr qsizetype initialBufferBytes = 4096;
 // Far below a frame, so typed echo shows no later.
 constexpr int refillWaitMs = 1;
 constexpr std::chrono::milliseconds batchWait{4};
@@ -26,11 +25,20 @@ PtyReader::PtyReader(int masterFd)
     : m_masterFd(masterFd)
     , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     , m_readyFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , m_passBuffer(std::make_unique_for_overwrite<char[]>(passBytes))
 {
-    m_thread.reset(QThread::create([this] { run(); }));
-    m_thread->setObjectName(QStringLiteral("pty reader"));
-    m_thread->setStackSize(threadStackBytes);
-    m_thread->start();
+    // Room for a prompt's worth of output, given here: a quiet terminal's reader then never
+    // allocates, and so never costs an allocator arena of its own.
+    m_queued.reserve(initialBufferBytes);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, threadStackBytes);
+    m_threadStarted = pthread_create(&m_thread, &attributes, &PtyReader::threadMain, this) == 0;
+    pthread_attr_destroy(&attributes);
+    if (m_threadStarted)
+        pthread_setname_np(m_thread, "pty reader");
+    else
+        m_hungUp = true; // nothing will ever be read; the owner sees an ended terminal
 }
 
 PtyReader::~PtyReader()
@@ -41,7 +49,8 @@ PtyReader::~PtyReader()
     }
     m_changed.notify_all();
     wake();
-    m_thread->wait();
+    if (m_threadStarted)
+        pthread_join(m_thread, nullptr);
     for (const int fd : {m_wakeFd, m_readyFd}) {
         if (fd >= 0)
             ::close(fd);
@@ -54,6 +63,8 @@ void PtyReader::takeOutput(QByteArray &into)
     if (m_readyFd >= 0)
         [[maybe_unused]] const ssize_t got = ::read(m_readyFd, &pending, sizeof pending);
     into.resize(0); // keeps the capacity for the next swap
+    if (into.capacity() < initialBufferBytes)
+        into.reserve(initialBufferBytes);
     bool wasFull = false;
     {
         std::lock_guard lock(m_mutex);
@@ -99,6 +110,12 @@ void PtyReader::signalReady()
     signalEvent(m_readyFd);
 }
 
+void *PtyReader::threadMain(void *reader)
+{
+    static_cast<PtyReader *>(reader)->run();
+    return nullptr;
+}
+
 void PtyReader::run()
 {
     pollfd watched[2] = {{m_masterFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
@@ -133,7 +150,7 @@ bool PtyReader::readPass()
         std::lock_guard lock(m_mutex);
         serving = m_catchUpRequests; // every read below starts after these requests
     }
-    char buffer[passBytes];
+    char *const buffer = m_passBuffer.get();
     for (;;) {
         std::size_t got = 0;
         // Output that trickles in is still handed over within a few milliseconds.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-class QThread;
+#include <pthread.h>
 
 // Reads a pseudo-terminal's master on a thread of its own, so the kernel's copy of a flood of
 // output (a few kilobytes per read) runs beside the parsing and painting instead of before them.
@@ -43,6 +43,7 @@ public:
 
 private:
     void run();
+    static void *threadMain(void *reader);
     // Reads until the terminal is empty, the buffer is full or it hangs up; false when it hung up.
     bool readPass();
     bool moreArrivesShortly() const;
@@ -53,7 +54,14 @@ private:
     // Wakes the thread (stop, catch-up requests, room in the buffer) out of its poll.
     const int m_wakeFd;
     const int m_readyFd;
-    std::unique_ptr<QThread> m_thread;
+    // A plain thread: it needs no event loop, and a QThread would bring a dispatcher and a
+    // descriptor of its own into every tab.
+    pthread_t m_thread{};
+    bool m_threadStarted = false;
+
+    // One pass's reads land here. On the heap rather than the thread's stack, whose large frames
+    // are touched page by page on entry; here only what output fills is ever resident.
+    const std::unique_ptr<char[]> m_passBuffer;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
