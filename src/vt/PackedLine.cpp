@@ -2,25 +2,14 @@
 
 #include "Row.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace tarnwick::vt {
 
 namespace {
 
-constexpr int RunWords = 3;
 constexpr int CellWords = 3;
 static_assert(sizeof(Cell) == CellWords * 4);
-
-// The character and flags of a cell, as one word (the bulk text path writes cells the same way).
-std::uint32_t firstWord(const Cell& cell)
-{
-    std::uint32_t word;
-    std::memcpy(&word, static_cast<const void*>(&cell), 4);
-    return word;
-}
-bool sameColours(const Cell& a, const Cell& b) { return a.fg == b.fg && a.bg == b.bg; }
 
 // Extras header: column in the low 16 bits, mark count, underline style.
 std::uint32_t extrasHeader(const CellExtras& extras)
@@ -33,36 +22,18 @@ std::uint32_t extrasHeader(const CellExtras& extras)
 
 PackedLine::Size PackedLine::measure(const Row& row, int length)
 {
-    int runs = 0;
-    for (int x = 0; x < length; ++x)
-        if (x == 0 || !sameColours(row[x], row[x - 1])) ++runs;
-    if (length + RunWords * runs >= CellWords * length) runs = 0; // whole cells are no larger
     int extrasWords = 0;
     for (int i = 0; i < row.extrasCount(); ++i) {
         const CellExtras& extras = row.extras()[i];
         if (extras.column < length) extrasWords += 2 + extras.markCount;
     }
-    const int cellWords = runs > 0 ? length + RunWords * runs : CellWords * length;
-    return Size{runs, extrasWords, cellWords + extrasWords};
+    return Size{extrasWords, CellWords * length + extrasWords};
 }
 
-void PackedLine::write(const Row& row, int length, const Size& size, Word* out)
+void PackedLine::write(const Row& row, int length, Word* out)
 {
-    const Cell* cells = row.data();
-    if (size.runCount == 0) {
-        std::memcpy(out, cells, std::size_t(length) * sizeof(Cell));
-        out += CellWords * length;
-    } else {
-        for (int x = 0; x < length; ++x) out[x] = firstWord(cells[x]);
-        out += length;
-        for (int x = 0; x < length; ++x) {
-            if (x > 0 && sameColours(cells[x], cells[x - 1])) continue;
-            out[0] = std::uint32_t(x);
-            std::memcpy(out + 1, &cells[x].fg, 4);
-            std::memcpy(out + 2, &cells[x].bg, 4);
-            out += RunWords;
-        }
-    }
+    std::memcpy(out, row.data(), std::size_t(length) * sizeof(Cell));
+    out += CellWords * length;
     for (int i = 0; i < row.extrasCount(); ++i) {
         const CellExtras& extras = row.extras()[i];
         if (extras.column >= length) continue;
@@ -77,29 +48,13 @@ Cell PackedLine::cell(const Shape& line, int x)
 {
     if (x < 0 || x >= line.cellCount) return Cell{};
     Cell cell;
-    if (line.runCount == 0) {
-        std::memcpy(static_cast<void*>(&cell), line.words + CellWords * x, sizeof(Cell));
-        return cell;
-    }
-    std::memcpy(static_cast<void*>(&cell), line.words + x, 4);
-    // The last run that starts at or before x: runs are in column order.
-    const Word* runs = line.words + line.cellCount;
-    int low = 0;
-    int high = line.runCount - 1;
-    while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (runs[RunWords * middle] <= std::uint32_t(x)) low = middle;
-        else high = middle - 1;
-    }
-    std::memcpy(static_cast<void*>(&cell.fg), runs + RunWords * low + 1, 4);
-    std::memcpy(static_cast<void*>(&cell.bg), runs + RunWords * low + 2, 4);
+    std::memcpy(static_cast<void*>(&cell), line.words + CellWords * x, sizeof(Cell));
     return cell;
 }
 
 const PackedLine::Word* PackedLine::extrasOf(const Shape& line, int x)
 {
-    const int cellWords = line.runCount > 0 ? line.cellCount + RunWords * line.runCount : CellWords * line.cellCount;
-    const Word* entry = line.words + cellWords;
+    const Word* entry = line.words + CellWords * line.cellCount;
     const Word* const end = entry + line.extrasWords;
     while (entry < end) {
         if (int(entry[0] & 0xffff) == x) return entry;

@@ -22,7 +22,6 @@ LineView Scrollback::line(std::size_t i, int columns) const
     const Line& stored = lines_[physical(i)];
     PackedLine::Shape shape;
     shape.cellCount = stored.cellCount;
-    shape.runCount = stored.runCount;
     shape.extrasWords = stored.extrasWords;
     if (stored.cellCount > 0) shape.words = words_.at(stored.position);
     return LineView(shape, stored.wrapped, columns);
@@ -35,18 +34,16 @@ void Scrollback::push(const Row& row)
     // Screen rows are at most Terminal::maximumColumns wide, so a packed line fits in a block.
     const int length = std::min(row.contentLength(), 2048);
     const PackedLine::Size size = PackedLine::measure(row, length);
-    Line stored{};
+    const std::uint32_t position = words_.allocate(std::uint32_t(size.words));
+    if (size.words > 0) PackedLine::write(row, length, words_.at(position));
+    if (count_ == lines_.size() && head_ == 0) lines_.emplace_back();
+    // Field by field into its place: a record built aside and copied in would be read back
+    // before its narrow stores have landed, which stalls.
+    Line& stored = lines_[physical(count_)];
+    stored.position = position;
     stored.cellCount = std::uint16_t(length);
-    stored.runCount = std::uint16_t(size.runCount);
     stored.extrasWords = std::uint16_t(size.extrasWords);
     stored.wrapped = row.wrapped();
-    stored.position = words_.allocate(std::uint32_t(size.words));
-    if (size.words > 0) PackedLine::write(row, length, size, words_.at(stored.position));
-    if (count_ < lines_.size() || head_ != 0) {
-        lines_[physical(count_)] = stored;
-    } else {
-        lines_.push_back(stored);
-    }
     ++count_;
 }
 

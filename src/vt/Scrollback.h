@@ -13,9 +13,9 @@ namespace tarnwick::vt {
 
 // Lines that scrolled off the top of the primary screen, oldest first, at most `limit` of them.
 // When full, a new line takes the place of the oldest. Lines keep only their cells up to the last
-// non-blank one, packed (PackedLine: colours by runs where that is smaller) into one arena shared
-// by all lines, so storing a line allocates nothing of its own and costs its packed words and a
-// small record.
+// non-blank one, packed (PackedLine: whole cells, marks as words) into one arena shared by all
+// lines, so storing a line allocates nothing of its own and costs its packed words and a small
+// record.
 class Scrollback {
 public:
     static constexpr std::size_t DefaultLimit = 10'000;
@@ -39,7 +39,6 @@ private:
     struct Line {
         std::uint32_t position; // in words_
         std::uint16_t cellCount;
-        std::uint16_t runCount;
         std::uint16_t extrasWords;
         bool wrapped;
     };
@@ -52,8 +51,8 @@ private:
     }
     void dropOldest();
 
-    // 32768 words (128 kB) a block: a few hundred kB at most stand empty at the ring's two ends.
-    // The largest line (2048 whole cells, each with eight marks) needs 26624 words.
+    // Blocks of about 32768 words (128 kB): a few hundred kB at most stand empty at the ring's two
+    // ends. The largest line (2048 whole cells, each with eight marks) needs 26624 words.
     static constexpr std::uint32_t BlockWords = 32768;
     RingArena<PackedLine::Word, BlockWords> words_;
     std::vector<Line> lines_; // grows up to limit_, then used as a ring
