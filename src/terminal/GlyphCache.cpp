@@ -45,11 +45,13 @@ void GlyphCache::syncWithFont()
         return;
     m_fontRevision = m_font.revision();
     m_fonts.clear();
+    m_layoutFonts.clear();
     for (std::vector<int>& fallbacks : m_fallbacks)
         fallbacks.clear();
     m_metrics.clear();
     for (int face = 0; face < 4; ++face) {
         m_fonts.push_back(QRawFont::fromFont(m_font.font(face & 1, face & 2)));
+        m_layoutFonts.push_back(m_fonts.back());
         m_metrics.emplace_back();
     }
     m_ascii.assign(4 * asciiCount, std::nullopt);
@@ -156,11 +158,30 @@ void GlyphCache::placeFromLayout(const QString& text, int face, int span, Shaped
 
 int GlyphCache::fontIndex(const QRawFont& font)
 {
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        if (m_fonts[i] == font)
+    for (std::size_t i = 0; i < m_layoutFonts.size(); ++i) {
+        if (m_layoutFonts[i] == font)
             return int(i);
     }
-    m_fonts.push_back(font);
+    m_layoutFonts.push_back(font);
+    m_fonts.push_back(unhintedFallback(font));
     m_metrics.emplace_back();
     return int(m_fonts.size() - 1);
+}
+
+QRawFont GlyphCache::unhintedFallback(const QRawFont& font)
+{
+    // Fallback fonts (CJK, symbols) mostly carry no hints of their own, so FreeType's auto-hinter
+    // works out every new glyph, which doubled the cost of the first drawing of each ideograph.
+    // At text sizes their outlines read as well without it. The same face must come back, or
+    // the glyph indexes would point at other glyphs.
+    QFont unhinted(font.familyName());
+    unhinted.setStyleName(font.styleName());
+    unhinted.setPixelSize(qRound(font.pixelSize()));
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    unhinted.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont candidate = QRawFont::fromFont(unhinted);
+    const bool sameFace = candidate.isValid() && candidate.familyName() == font.familyName() &&
+                          candidate.styleName() == font.styleName() && candidate.fontTable("head") == font.fontTable("head") &&
+                          qFuzzyCompare(candidate.pixelSize(), font.pixelSize());
+    return sameFace ? candidate : font;
 }

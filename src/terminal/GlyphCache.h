@@ -52,6 +52,7 @@ private:
     void placeFromLayout(const QString& text, int face, int span, ShapedCluster& out);
     float advanceOf(int fontIndex, quint32 glyph);
     int fontIndex(const QRawFont& font);
+    static QRawFont unhintedFallback(const QRawFont& font);
 
     // A font's horizontal metrics table, read once.
     struct Metrics
@@ -71,6 +72,8 @@ private:
     int m_fontRevision = -1;
     // The four faces first, then fallback fonts as text layout finds them.
     std::vector<QRawFont> m_fonts;
+    // Parallel to m_fonts: each font as text layout hands it out, to recognise it the next time.
+    std::vector<QRawFont> m_layoutFonts;
     // Per face, the fallback fonts found so far, tried in order for characters the face lacks.
     std::array<std::vector<int>, 4> m_fallbacks;
     std::vector<Metrics> m_metrics; // parallel to m_fonts

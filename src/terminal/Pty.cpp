@@ -1,6 +1,7 @@
 #include "Pty.h"
 
 #include "PtyChild.h"
+#include "PtyReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <vector>
@@ -24,10 +26,8 @@
 
 namespace {
 
-// One pass over the master reads at most this much before the event loop gets a turn, so a
-// flood of output cannot starve input and painting.
-constexpr qsizetype readChunkBytes = 64 * 1024;
-constexpr qsizetype readBudgetBytes = 1024 * 1024;
+// How long an ended child's last output may take to reach the reader before the exit is reported.
+constexpr std::chrono::milliseconds lastOutputWait{100};
 
 // NUL-terminated copies kept alive for the argv/envp pointer arrays.
 class CStringList {
@@ -110,8 +110,11 @@ bool Pty::start(const PtyLaunch &launch)
     m_child = new PtyChild(childPid, this);
     connect(m_child, &PtyChild::reaped, this, &Pty::onChildReaped);
 
-    m_readNotifier = new QSocketNotifier(m_masterFd, QSocketNotifier::Read, this);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &Pty::readAvailable);
+    // Output is read on a thread of its own and handed over here, at most PtyReader::queueLimit
+    // bytes per turn of the event loop, so a flood cannot starve input and painting.
+    m_reader = std::make_unique<PtyReader>(m_masterFd);
+    m_outputNotifier = new QSocketNotifier(m_reader->readyDescriptor(), QSocketNotifier::Read, this);
+    connect(m_outputNotifier, &QSocketNotifier::activated, this, &Pty::takeOutput);
     m_writeNotifier = new QSocketNotifier(m_masterFd, QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &Pty::flushPendingWrite);
@@ -279,34 +282,15 @@ void Pty::resize(int rows, int columns)
     ::ioctl(m_masterFd, TIOCSWINSZ, &size);
 }
 
-void Pty::readAvailable()
+void Pty::takeOutput()
 {
-    if (m_masterFd < 0)
+    if (!m_reader)
         return;
-    // One buffer for every pass: a fresh megabyte per pass cost an allocation and page faults
-    // each time. A receiver that keeps the bytes shares them, and the next pass then gets its
-    // own copy.
-    QByteArray& received = m_readBuffer;
-    received.resize(readBudgetBytes);
-    qsizetype offset = 0;
-    bool hungUp = false;
-    while (offset < readBudgetBytes) {
-        const ssize_t n = ::read(m_masterFd, received.data() + offset, size_t(std::min(readChunkBytes, readBudgetBytes - offset)));
-        if (n > 0) {
-            offset += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // EIO (or end of file): every slave descriptor is closed; nothing more will come.
-        hungUp = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        break;
-    }
-    received.truncate(offset);
-    if (hungUp && m_readNotifier)
-        m_readNotifier->setEnabled(false);
-    // Shared while the receivers run, so a pass nested inside one of them reads into a copy.
-    const QByteArray bytes = received;
+    // The reader's buffer and this one swap places. A receiver that keeps the bytes shares them,
+    // and the reader's next append then gets its own copy.
+    m_reader->takeOutput(m_readBuffer);
+    // Shared while the receivers run, so a hand-over nested inside one of them leaves it alone.
+    const QByteArray bytes = m_readBuffer;
     if (!bytes.isEmpty())
         emit outputReceived(bytes);
 }
@@ -395,8 +379,16 @@ void Pty::dropPendingWrites()
 
 void Pty::onChildReaped(int waitStatus)
 {
-    // Output the child wrote just before it ended is still in the terminal; take it first.
-    readAvailable();
+    // Output the child wrote just before it ended may still be in the terminal or the reader's
+    // full buffer; take it first, as long as it keeps coming within the wait.
+    const auto deadline = std::chrono::steady_clock::now() + lastOutputWait;
+    while (m_reader) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const bool caughtUp = m_reader->waitUntilCaughtUp(std::max(left, std::chrono::milliseconds(0)));
+        takeOutput();
+        if (caughtUp || left.count() <= 0)
+            break;
+    }
     emit childExited(waitStatus);
 }
 
@@ -410,14 +402,16 @@ void Pty::close()
 void Pty::closeMaster()
 {
     // deleteLater: this may run inside one of their own activated() signals.
-    for (QSocketNotifier *notifier : {m_readNotifier, m_writeNotifier}) {
+    for (QSocketNotifier *notifier : {m_outputNotifier, m_writeNotifier}) {
         if (notifier) {
             notifier->setEnabled(false);
             notifier->deleteLater();
         }
     }
-    m_readNotifier = nullptr;
+    m_outputNotifier = nullptr;
     m_writeNotifier = nullptr;
+    // The reader stops before the descriptor it polls is closed (and perhaps reused).
+    m_reader.reset();
     if (m_masterFd >= 0) {
         ::close(m_masterFd);
         m_masterFd = -1;

@@ -8,10 +8,12 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include <sys/types.h>
 
 class PtyChild;
+class PtyReader;
 class QSocketNotifier;
 
 // What to start on a pseudo-terminal.
@@ -26,7 +28,7 @@ struct PtyLaunch {
 };
 
 // One program on a pseudo-terminal: starts it as a session leader with the terminal as its
-// controlling tty, reads its output in large non-blocking chunks, buffers input so that a slow
+// controlling tty, reads its output on a thread of its own (PtyReader), buffers input so that a slow
 // reader never blocks the event loop, and ends it (hang-up, SIGTERM, SIGKILL) when closed or
 // destroyed, reaping it without blocking and without leaving zombies or descriptors behind.
 class Pty : public QObject {
@@ -87,7 +89,7 @@ private:
                                          const char *directory, const char *slavePath, int errorFd);
     static void closeDescriptorsExcept(int keptFd);
     void reportLaunchFailure(int error);
-    void readAvailable();
+    void takeOutput();
     void flushPendingWrite();
     void startFlush();
     enum class WriteResult { Done, Full, Gone };
@@ -99,7 +101,8 @@ private:
     void closeMaster();
 
     int m_masterFd = -1;
-    QSocketNotifier *m_readNotifier = nullptr;
+    std::unique_ptr<PtyReader> m_reader;
+    QSocketNotifier *m_outputNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QByteArray m_readBuffer;
     QByteArray m_pendingInput;

@@ -1,12 +1,16 @@
 #include "Pty.h"
 #include "PtyOutput.h"
+#include "PtyReader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -93,6 +97,8 @@ private slots:
     void largeInputIsBufferedAndEchoedBackWhole();
     void resizeReachesChild();
     void exitReportsStatusAfterLastOutput();
+    void floodReachesSlowReceiverWholeInOrderBeforeExit();
+    void tricklingOutputIsHandedOverWithinMilliseconds();
     void closeHangsUpChild();
     void stubbornChildIsKilledAfterGracePeriod();
     void destroyedPtyStillReapsAndRunsHook();
@@ -288,6 +294,53 @@ void PtyTest::exitReportsStatusAfterLastOutput()
     pty.runWhenReaped([&] { hookRan = true; });
     QTRY_VERIFY(hookRan);
     QCOMPARE(exits, 1);
+}
+
+// A receiver slower than the program: the reader's buffer fills, the program waits, and every
+// byte still arrives once, in order, in bounded hand-overs, all of it before the exit.
+void PtyTest::floodReachesSlowReceiverWholeInOrderBeforeExit()
+{
+    Pty pty;
+    PtyOutput output(&pty);
+    qsizetype largestHandOver = 0;
+    connect(&pty, &Pty::outputReceived, this, [&](const QByteArray &bytes) {
+        largestHandOver = std::max(largestHandOver, bytes.size());
+        QThread::msleep(20);
+    });
+    QByteArray outputAtExit;
+    connect(&pty, &Pty::childExited, this, [&](int) { outputAtExit = output.text; });
+    constexpr int lines = 400000;
+    QVERIFY(pty.start(shellLaunch(QStringLiteral("stty raw -echo; seq 1 %1").arg(lines))));
+    QTRY_VERIFY_WITH_TIMEOUT(!outputAtExit.isEmpty(), 30000);
+
+    const QList<QByteArray> received = outputAtExit.split('\n');
+    QCOMPARE(received.size(), lines + 1); // the last line ends the text
+    for (int i = 0; i < lines; ++i) {
+        if (received[i].toInt() != i + 1)
+            QFAIL(qPrintable(QStringLiteral("line %1 reads \"%2\"").arg(i + 1).arg(QString::fromLatin1(received[i]))));
+    }
+    QVERIFY(largestHandOver <= PtyReader::queueLimit + 64 * 1024);
+}
+
+// Output that never pauses long enough to leave the terminal empty for a moment is still handed
+// over every few milliseconds, not held until a slice is full.
+void PtyTest::tricklingOutputIsHandedOverWithinMilliseconds()
+{
+    Pty pty;
+    QList<qint64> handOvers;
+    QElapsedTimer clock;
+    connect(&pty, &Pty::outputReceived, this, [&](const QByteArray &) {
+        if (!clock.isValid())
+            clock.start();
+        handOvers.append(clock.elapsed());
+    });
+    PtyLaunch launch = shellLaunch({});
+    launch.executable = QStringLiteral("/usr/bin/perl");
+    launch.arguments = {QStringLiteral("-e"), QStringLiteral("$| = 1; while (1) { print 'x'; select(undef, undef, undef, 0.0003) }")};
+    QVERIFY(pty.start(launch));
+    QTRY_VERIFY(clock.isValid() && clock.elapsed() >= 400);
+    const qsizetype inFirst400ms = std::count_if(handOvers.begin(), handOvers.end(), [](qint64 at) { return at < 400; });
+    QVERIFY2(inFirst400ms >= 20, qPrintable(QString::number(inFirst400ms)));
 }
 
 void PtyTest::closeHangsUpChild()

@@ -1,3 +1,4 @@
+#include "GlyphCache.h"
 #include "Terminal.h"
 #include "TerminalColors.h"
 #include "TerminalFont.h"
@@ -293,6 +294,28 @@ private slots:
         for (int y = 0; y < reset.cellHeight; ++y)
             for (int x = 0; x < 6 * reset.cellWidth; ++x)
                 QVERIFY(qRed(reset.pixel(x, y)) == qGreen(reset.pixel(x, y)));
+    }
+
+    // Fallback fonts are drawn without hinting, from the same face text layout found them in:
+    // the glyph a character is drawn with must be that character's glyph in the drawing font.
+    void fallbackGlyphsAreTheCharactersOwnInTheDrawingFont()
+    {
+        TerminalFont font;
+        font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(16);
+        GlyphCache cache(font);
+        const QString samples = QStringLiteral(u"\u4e16\u6f22\ud55c\u3042");
+        for (const char32_t c : samples.toUcs4()) {
+            const ShapedCluster& placed = cache.cluster(c, {}, 0, 2);
+            QCOMPARE(placed.size(), 1);
+            const QRawFont& drawing = cache.font(placed[0].font);
+            const QList<quint32> own = drawing.glyphIndexesForString(QString::fromUcs4(&c, 1));
+            QCOMPARE(own.size(), 1);
+            QCOMPARE(placed[0].index, own[0]);
+            QVERIFY(own[0] != 0);
+            if (placed[0].font >= 4) // a fallback font
+                QCOMPARE(drawing.hintingPreference(), QFont::PreferNoHinting);
+        }
     }
 
     void wideCharactersStayInTheirTwoCells()

@@ -187,7 +187,11 @@ private slots:
         qInfo("resident memory during 5 s of queries: %+.2f MB; answers waiting: %lld bytes",
               double(growth) / 1e6, static_cast<long long>(view.pty()->pendingWriteBytes()));
         QVERIFY(view.pty()->pendingWriteBytes() <= Pty::replyQueueLimit);
+#ifndef __SANITIZE_ADDRESS__
+        // Under AddressSanitizer freed blocks wait in its quarantine (up to 256 MB), so resident
+        // memory grows with every short-lived allocation and says nothing about what is kept.
         QVERIFY2(growth < 4'000'000, QByteArray::number(growth).constData());
+#endif
         QCOMPARE(exitStatus, -1);
 
         QElapsedTimer sinceCtrlC;
