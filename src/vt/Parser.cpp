@@ -90,7 +90,8 @@ const unsigned char* Parser::feedGround(const unsigned char* p, const unsigned c
     while (p < end) {
         const unsigned char b = *p;
         if (utf8Remaining_ == 0 && isPrintableAscii(b)) {
-            const unsigned char* q = scanPrintableAscii(p + 1, end);
+            // Colourful output prints one character before the next sequence: no run to scan.
+            const unsigned char* q = p + 1 < end && p[1] == Esc ? p + 1 : scanPrintableAscii(p + 1, end);
             handler_.printAscii(reinterpret_cast<const char*>(p), std::size_t(q - p));
             p = q;
             continue;

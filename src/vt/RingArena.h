@@ -28,13 +28,17 @@ class RingArena {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
-    static constexpr std::uint32_t MaxRun = BlockSize;
+    // A block holds a little less than BlockSize (which fixes how positions map to blocks): a
+    // block of exactly 128 kB or more would be mapped by the allocator for itself and unmapped
+    // when released, to be faulted in again page by page by the next terminal.
+    static constexpr std::uint32_t BlockCapacity = BlockSize - std::max<std::uint32_t>(1, 64 / sizeof(T));
+    static constexpr std::uint32_t MaxRun = BlockCapacity;
 
     // Room for `count` (<= MaxRun) consecutive elements; returns the position of the first.
     std::uint32_t allocate(std::uint32_t count)
     {
         std::uint32_t offset = tail_ % BlockSize;
-        if (offset != 0 && offset + count > BlockSize) {
+        if (offset != 0 && offset + count > BlockCapacity) {
             tail_ += BlockSize - offset; // to the next block
             offset = 0;
         }
@@ -55,7 +59,7 @@ public:
     {
         const std::uint32_t block = position / BlockSize;
         while (!blocks_.empty() && firstBlock_ != block) {
-            if (blocks_.front().capacity == BlockSize) spare_ = std::move(blocks_.front().data);
+            if (blocks_.front().capacity == BlockCapacity) spare_ = std::move(blocks_.front().data);
             blocks_.pop_front();
             firstBlock_ = (firstBlock_ + 1) % BlockNumbers;
         }
@@ -72,13 +76,13 @@ public:
 
     std::size_t memoryBytes() const
     {
-        std::size_t elements = spare_ ? BlockSize : 0;
+        std::size_t elements = spare_ ? BlockCapacity : 0;
         for (const Block& block : blocks_) elements += block.capacity;
         return elements * sizeof(T);
     }
 
 private:
-    static constexpr std::uint32_t FirstCapacity = std::min<std::uint32_t>(BlockSize, 1024);
+    static constexpr std::uint32_t FirstCapacity = std::min<std::uint32_t>(BlockCapacity, 1024);
     static constexpr std::uint32_t BlockNumbers = std::uint32_t((std::uint64_t(1) << 32) / BlockSize);
 
     struct Free {
@@ -102,9 +106,9 @@ private:
     // Only the first block starts small: one that follows is needed whole.
     Block newBlock()
     {
-        if (spare_) return Block{std::move(spare_), BlockSize};
+        if (spare_) return Block{std::move(spare_), BlockCapacity};
         if (blocks_.empty()) return Block{};
-        return Block{allocateStorage(BlockSize), BlockSize};
+        return Block{allocateStorage(BlockCapacity), BlockCapacity};
     }
 
     // Makes `block`, whose first `used` elements are taken, hold at least `needed`.
@@ -112,7 +116,7 @@ private:
     {
         if (needed <= block.capacity) return;
         std::uint32_t capacity = std::max(block.capacity, FirstCapacity);
-        while (capacity < needed) capacity *= 2;
+        while (capacity < needed) capacity = std::min(capacity * 2, BlockCapacity);
         Storage data = allocateStorage(capacity);
         if (block.data) std::memcpy(static_cast<void*>(data.get()), block.data.get(), std::size_t(used) * sizeof(T));
         block.data = std::move(data);

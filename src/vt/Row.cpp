@@ -85,20 +85,23 @@ std::u32string_view Row::combining(int x) const
 void Row::appendCombining(int x, char32_t mark)
 {
     if (x < 0 || x >= size()) return;
+    // Without the flag the cell has no entry yet: no search needed.
+    Mark* existing = cells_[std::size_t(x)].has(CellFlag::Extras) ? findMark(x) : nullptr;
+    if (!existing) existing = &addExtras(x);
+    damage(x, x + 1);
+    if (existing->markCount < Mark::MaxMarks) existing->marks[existing->markCount++] = mark;
+}
+
+CellExtras& Row::addExtras(int x)
+{
     if (!marks_) {
         marks_ = std::make_unique<std::vector<Mark>>();
         marks_->reserve(8); // text with marks usually has several per line: grow once, not per mark
     }
-    Cell& cell = cells_[std::size_t(x)];
-    // Without the flag the cell has no entry yet: no search needed.
-    Mark* existing = cell.has(CellFlag::Extras) ? findMark(x) : nullptr;
-    cell.flags |= CellFlag::Extras;
-    damage(x, x + 1);
-    if (!existing) {
-        existing = &marks_->emplace_back();
-        existing->column = std::uint16_t(x);
-    }
-    if (existing->markCount < Mark::MaxMarks) existing->marks[existing->markCount++] = mark;
+    cells_[std::size_t(x)].flags |= CellFlag::Extras;
+    CellExtras& entry = marks_->emplace_back();
+    entry.column = std::uint16_t(x);
+    return entry;
 }
 
 Row::Mark* Row::findMark(int x)

@@ -46,6 +46,9 @@ public:
     // Combining marks that follow the base character in column x (empty when none).
     std::u32string_view combining(int x) const;
     void appendCombining(int x, char32_t mark);
+    // A new, empty extras entry for column x, which has none: its cell gets CellFlag::Extras.
+    // Valid until the row's extras change again.
+    CellExtras& addExtras(int x);
     // Drops every extra (marks and underline) of the cells in [from, to).
     void clearCombining(int from, int to);
 

@@ -190,13 +190,16 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
     int x = start;
     int base = start;                   // column of the last character written: marks go there
     char32_t last = 0;                  // that character
+    CellExtras* marks = nullptr;        // its extras, once a mark has come
     std::uint32_t lastOverwritten = 0; // first word of the last cell written, before writing
     std::size_t i = from;
     for (; i < length; ++i) {
         const char32_t c = text[i];
         const int width = widths(c);
         if (width == 0) {
-            row.appendCombining(base, c);
+            // The character was written in this span, without extras: the first mark makes them.
+            if (!marks) marks = &row.addExtras(base);
+            if (marks->markCount < CellExtras::MaxMarks) marks->marks[marks->markCount++] = c;
             continue;
         }
         if (x + width > columns_) break;
@@ -211,6 +214,7 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
         }
         base = x;
         last = c;
+        marks = nullptr;
         x += width;
     }
     // The last cell held the first half of a wide character: its second half goes too.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CellExtras.h"
 #include "LineView.h"
+#include "PackedLine.h"
 #include "RingArena.h"
 #include "Row.h"
 
@@ -13,9 +13,9 @@ namespace tarnwick::vt {
 
 // Lines that scrolled off the top of the primary screen, oldest first, at most `limit` of them.
 // When full, a new line takes the place of the oldest. Lines keep only their cells up to the last
-// non-blank one, in two arenas shared by all lines (cells, and the extras of the few cells that
-// have any), so storing a line allocates nothing of its own and costs its cells, its extras and a
-// small record.
+// non-blank one, packed (PackedLine: whole cells, marks as words) into one arena shared by all
+// lines, so storing a line allocates nothing of its own and costs its packed words and a small
+// record.
 class Scrollback {
 public:
     static constexpr std::size_t DefaultLimit = 10'000;
@@ -37,13 +37,12 @@ public:
 
 private:
     struct Line {
-        std::uint32_t cells;  // position in cells_
-        std::uint32_t extras; // position in extras_
+        std::uint32_t position; // in words_
         std::uint16_t cellCount;
-        std::uint16_t extrasCount;
+        std::uint16_t extrasWords;
         bool wrapped;
     };
-    static_assert(sizeof(Line) <= 16, "a stored line's record stays small");
+    static_assert(sizeof(Line) <= 12, "a stored line's record stays small");
 
     std::size_t physical(std::size_t i) const
     {
@@ -52,9 +51,10 @@ private:
     }
     void dropOldest();
 
-    // 16384 cells (192 kB) a block: a few hundred kB at most stand empty at the ring's two ends.
-    RingArena<Cell, 16384> cells_;
-    RingArena<CellExtras, 2048> extras_;
+    // Blocks of about 32768 words (128 kB): a few hundred kB at most stand empty at the ring's two
+    // ends. The largest line (2048 whole cells, each with eight marks) needs 26624 words.
+    static constexpr std::uint32_t BlockWords = 32768;
+    RingArena<PackedLine::Word, BlockWords> words_;
     std::vector<Line> lines_; // grows up to limit_, then used as a ring
     std::size_t head_ = 0;    // physical index of the oldest line
     std::size_t count_ = 0;

@@ -4,6 +4,10 @@
 
 #include <QTest>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 using namespace tarnwick::vt;
 using namespace tarnwick::vt::testing;
 
@@ -231,6 +235,57 @@ private slots:
         terminal.setScrollbackLimit(500);
         QCOMPARE(terminal.scrollbackLines(), 500);
         check(500);
+    }
+
+    // A line reads the same from the scrollback as it did on the screen: characters, flags, both
+    // colours, marks and underlines, whether its colours come in a few runs or change every cell.
+    void scrollbackLineReadsAsOnScreen_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain") << QByteArray("hello world");
+        QTest::newRow("one colour") << QByteArray("\x1b[1;31;44mall red on blue\x1b[m");
+        QTest::newRow("a few runs") << QByteArray("a\x1b[32mgreen\x1b[48;5;200m on pink\x1b[m plain \x1b[7mreverse");
+        QTest::newRow("a colour per cell")
+            << QByteArray("\x1b[38;5;1;48;5;2ma\x1b[38;5;3;48;5;4mb\x1b[38;5;5;48;5;6mc\x1b[38;2;1;2;3;48;2;4;5;6md\x1b[m");
+        QTest::newRow("rgb runs") << QByteArray("\x1b[38;2;10;20;30mrgb\x1b[48;2;40;50;60m both\x1b[39m bg only");
+        QTest::newRow("background to the end") << QByteArray("\x1b[44mblue\x1b[K");
+        QTest::newRow("marks and wide") << QByteArray("e\xcc\x81\xcc\x82 \xe4\xb8\xad\xe6\x96\x87 a\xcc\x88");
+        QTest::newRow("underlines") << QByteArray("\x1b[4:3;58;5;9mcurly\x1b[24m \x1b[4mplain\x1b[21m double\x1b[m");
+        QTest::newRow("marks on coloured cells") << QByteArray("\x1b[31mo\xcc\x88\x1b[32mu\xcc\x88\x1b[4:2;58:2::1:2:3mx\xcc\xa3");
+        QTest::newRow("wrapped") << QByteArray("\x1b[35m0123456789abcdefghij") + QByteArray(60, 'z');
+        QTest::newRow("empty") << QByteArray("");
+    }
+
+    void scrollbackLineReadsAsOnScreen()
+    {
+        QFETCH(QByteArray, line);
+        constexpr int Columns = 40;
+        Terminal terminal(Columns, 5);
+        terminal.feed(bytes(line) + "\r\n");
+        // The rows the line took, as the screen shows them, then scrolled off.
+        const int rows = terminal.cursor().y;
+        std::vector<std::vector<std::tuple<Cell, std::u32string, Underline>>> onScreen;
+        std::vector<bool> wrapped;
+        for (int y = 0; y < rows; ++y) {
+            const LineView view = terminal.line(y);
+            auto& cells = onScreen.emplace_back();
+            for (int x = 0; x < Columns; ++x)
+                cells.emplace_back(view.cell(x), std::u32string(view.combining(x)), view.underline(x));
+            wrapped.push_back(view.wrapped());
+        }
+        terminal.feed(std::string(8, '\n'));
+        QVERIFY(terminal.scrollbackLines() >= rows);
+        for (int y = 0; y < rows; ++y) {
+            const LineView view = terminal.line(y - terminal.scrollbackLines());
+            QCOMPARE(view.wrapped(), bool(wrapped[std::size_t(y)]));
+            for (int x = 0; x < Columns; ++x) {
+                const auto& [cell, marks, underline] = onScreen[std::size_t(y)][std::size_t(x)];
+                const QString where = QString("row %1 column %2").arg(y).arg(x);
+                QVERIFY2(view.cell(x) == cell, qPrintable(where));
+                QVERIFY2(std::u32string(view.combining(x)) == marks, qPrintable(where));
+                QVERIFY2(view.underline(x) == underline, qPrintable(where));
+            }
+        }
     }
 
     // Alternate screen and scroll regions never feed the scrollback; ED 3 clears it.

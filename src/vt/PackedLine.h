@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Cell.h"
+#include "CellExtras.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace tarnwick::vt {
+
+class Row;
+
+// A scrolled-off line packed into 32-bit words, as the scrollback stores it: its cells whole
+// (three words each; a copy in bulk, which lines by the million per second need), then the
+// extras of its cells, each a header word (column, mark count, underline style), the underline
+// colour and the marks, so a cell with one mark costs three words rather than a whole entry.
+class PackedLine {
+public:
+    // The unit of storage. char32_t rather than uint32_t so that the marks can be handed out as a
+    // u32string_view of the words themselves; everything else is copied in and out by memcpy.
+    using Word = char32_t;
+
+    // Where a packed line lies and what it holds.
+    struct Shape {
+        const Word* words = nullptr;
+        int cellCount = 0;
+        int extrasWords = 0;
+    };
+
+    // Words needed for the first `length` cells of `row` and for their extras.
+    struct Size {
+        int extrasWords;
+        int words;
+    };
+    static Size measure(const Row& row, int length);
+    // Writes them into `out` (measure(row, length).words words).
+    static void write(const Row& row, int length, Word* out);
+
+    static Cell cell(const Shape& line, int x);
+    // The marks and the underline of the cell in column x (that has CellFlag::Extras).
+    static std::u32string_view combining(const Shape& line, int x);
+    static Underline underline(const Shape& line, int x);
+
+private:
+    static const Word* extrasOf(const Shape& line, int x);
+};
+
+} // namespace tarnwick::vt
