@@ -38,8 +38,9 @@ public:
     bool waitUntilCaughtUp(std::chrono::milliseconds timeout);
 
     // Enough for the thread to read on while a slice is parsed and painted, small enough that what
-    // was read before a Ctrl+C is shown within a moment.
-    static constexpr qsizetype queueLimit = 256 * 1024;
+    // was read before a Ctrl+C is shown within a moment, and that twenty terminals streaming at
+    // once still leave the GUI thread time for frames between their slices.
+    static constexpr qsizetype queueLimit = 64 * 1024;
 
 private:
     void run();
