@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <thread>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -18,6 +19,8 @@ constexpr qsizetype initialBufferBytes = 4096;
 constexpr int refillWaitMs = 1;
 constexpr std::chrono::milliseconds batchWait{4};
 using Clock = std::chrono::steady_clock;
+constexpr std::size_t smallReadBytes = 1024;
+constexpr std::chrono::microseconds gatherPause{150};
 
 } // namespace
 
@@ -157,10 +160,19 @@ bool PtyReader::readPass()
         const Clock::time_point batchEnd = Clock::now() + batchWait;
         bool empty = false;
         bool hungUp = false;
+        bool previousReadShort = false;
         while (got < passBytes) {
             const ssize_t n = ::read(m_masterFd, buffer + got, passBytes - got);
             if (n > 0) {
                 got += std::size_t(n);
+                // Short lines through the line discipline arrive a few bytes per read, read after
+                // read; letting them gather for a moment takes a fraction of the reads (and of
+                // the CPU) for the same output. One short read at the end of a larger burst does
+                // not wait, nor does a producer fast enough to fill whole reads.
+                const bool shortRead = std::size_t(n) < smallReadBytes;
+                if (shortRead && previousReadShort && got < passBytes && Clock::now() < batchEnd)
+                    std::this_thread::sleep_for(gatherPause);
+                previousReadShort = shortRead;
                 continue;
             }
             if (n < 0 && errno == EINTR)
