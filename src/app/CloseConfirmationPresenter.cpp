@@ -62,8 +62,12 @@ void CloseConfirmationPresenter::syncTabAlert()
             alert->reject();
         return;
     }
-    if (m_tabAlert)
+    if (m_tabAlert) {
+        // Another tab asked while the alert was open: the buttons act on the newest request, so
+        // the alert names that one.
+        m_tabAlert->setText(tabAlertTitle(pending));
         return;
+    }
     QMessageBox* alert = WarningAlert::create(m_window, tabAlertTitle(pending), tabAlertMessage());
     QAbstractButton* cancel = addButton(alert, QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* deleting = addButton(alert, QStringLiteral("Close Tab & Delete History"), QMessageBox::DestructiveRole);
@@ -87,6 +91,18 @@ void CloseConfirmationPresenter::syncTabAlert()
     alert->open();
 }
 
+QPushButton* CloseConfirmationPresenter::workspaceDefaultButton(QMessageBox* alert,
+                                                                const WorkspaceManager::PendingWorkspaceClose& pending)
+{
+    // Return answers Cancel while commands run: undo brings the window back, not its programs.
+    const QMessageBox::ButtonRole role = pending.hasRunning ? QMessageBox::RejectRole : QMessageBox::DestructiveRole;
+    for (QAbstractButton* button : alert->buttons()) {
+        if (alert->buttonRole(button) == role)
+            return qobject_cast<QPushButton*>(button); // the first of its role: Cancel, Close Workspace
+    }
+    return nullptr;
+}
+
 void CloseConfirmationPresenter::syncWorkspaceAlert()
 {
     const auto& pending = m_manager.pendingWorkspaceClose();
@@ -98,6 +114,7 @@ void CloseConfirmationPresenter::syncWorkspaceAlert()
     if (m_workspaceAlert) {
         m_workspaceAlert->setText(workspaceAlertTitle(pending));
         m_workspaceAlert->setInformativeText(workspaceAlertMessage(pending));
+        m_workspaceAlert->setDefaultButton(workspaceDefaultButton(m_workspaceAlert, *pending));
         return;
     }
     QMessageBox* alert = WarningAlert::create(m_window, workspaceAlertTitle(pending), workspaceAlertMessage(pending));
@@ -105,8 +122,7 @@ void CloseConfirmationPresenter::syncWorkspaceAlert()
     QAbstractButton* keeping = addButton(alert, QStringLiteral("Close Workspace"), QMessageBox::DestructiveRole);
     QAbstractButton* deleting = addButton(alert, QStringLiteral("Close & Delete History"), QMessageBox::DestructiveRole);
     alert->setEscapeButton(cancel);
-    // Return answers Cancel while commands run: undo brings the window back, not its programs.
-    alert->setDefaultButton(static_cast<QPushButton*>(pending->hasRunning ? cancel : keeping));
+    alert->setDefaultButton(workspaceDefaultButton(alert, *pending));
     connect(alert, &QMessageBox::buttonClicked, this, [this, deleting, keeping](QAbstractButton* button) {
         const auto record = m_manager.pendingWorkspaceClose();
         if (record && (button == deleting || button == keeping))

@@ -31,6 +31,7 @@ public:
 private:
     void syncTabAlert();
     void syncWorkspaceAlert();
+    static QPushButton* workspaceDefaultButton(QMessageBox* alert, const WorkspaceManager::PendingWorkspaceClose& pending);
     QAbstractButton* addButton(QMessageBox* alert, const QString& label, int role);
     static QString undoKeys();
 

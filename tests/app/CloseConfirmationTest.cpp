@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 using Pending = WorkspaceManager::PendingWorkspaceClose;
@@ -117,6 +118,34 @@ private slots:
         QCOMPARE(manager().workspaces().size(), 1);
         QVERIFY(manager().workspaces().first().id != id);
         QTRY_VERIFY(!presenter().workspaceAlert());
+    }
+
+    // A second request while an alert is open: the buttons act on the newest record, so the
+    // alert names it, and Return answers Cancel once commands run in the window asked about.
+    void openAlertFollowsANewerRequest()
+    {
+        manager().createWorkspace("Other");
+        const Workspace quiet = manager().workspaces().first();
+        const Workspace busy = manager().workspaces().last();
+        manager().requestRemoveWorkspace(quiet.id);
+        QMessageBox* alert = presenter().workspaceAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->defaultButton()->text(), QString("Close Workspace"));
+        manager().setPendingWorkspaceClose(Pending{busy.id, busy.name, 1, true});
+        QCOMPARE(presenter().workspaceAlert(), alert);
+        QCOMPARE(alert->text(), QString("Close Workspace 'Other'?"));
+        QCOMPARE(alert->defaultButton()->text(), QString("Cancel"));
+        manager().setPendingWorkspaceClose(Pending{quiet.id, quiet.name, 2, false});
+        QCOMPARE(alert->defaultButton()->text(), QString("Close Workspace"));
+        QTest::keyClick(alert, Qt::Key_Escape);
+        QTRY_VERIFY(!presenter().workspaceAlert());
+
+        manager().requestRemoveTab(first().id, first().tabs[1].id);
+        QMessageBox* tabAlert = presenter().tabAlert();
+        QVERIFY(tabAlert);
+        manager().renameTab(first().id, first().tabs[0].id, "Logs");
+        manager().setPendingTabClose(WorkspaceManager::PendingTabClose{first().id, first().tabs[0].id, "Logs"});
+        QCOMPARE(tabAlert->text(), QString("Close Tab 'Logs'?"));
     }
 
     void recordClearedElsewhereClosesTheAlert()
