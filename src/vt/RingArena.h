@@ -34,21 +34,23 @@ public:
     static constexpr std::uint32_t BlockCapacity = BlockSize - std::max<std::uint32_t>(1, 64 / sizeof(T));
     static constexpr std::uint32_t MaxRun = BlockCapacity;
 
-    // Room for `count` (<= MaxRun) consecutive elements; returns the position of the first.
-    std::uint32_t allocate(std::uint32_t count)
+    // Room for `count` (<= MaxRun) consecutive elements: the position of the first, and where
+    // they are (valid until the next allocate).
+    struct Run {
+        std::uint32_t position;
+        T* elements;
+    };
+    Run allocate(std::uint32_t count)
     {
-        std::uint32_t offset = tail_ % BlockSize;
-        if (offset != 0 && offset + count > BlockCapacity) {
-            tail_ += BlockSize - offset; // to the next block
-            offset = 0;
+        if (count <= room_) { // the usual case: more room in the block being filled
+            const Run run{tail_, next_};
+            tail_ += count;
+            next_ += count;
+            room_ -= count;
+            return run;
         }
-        const std::uint32_t position = tail_;
-        if (count == 0) return position;
-        if (blocks_.empty()) firstBlock_ = position / BlockSize;
-        while (blocks_.size() <= blockIndex(position)) blocks_.push_back(newBlock());
-        reserve(blocks_.back(), offset, offset + count);
-        tail_ += count;
-        return position;
+        const std::uint32_t position = allocateInNewSpace(count);
+        return Run{position, count > 0 ? at(position) : nullptr};
     }
 
     T* at(std::uint32_t position) { return blocks_[blockIndex(position)].data.get() + position % BlockSize; }
@@ -63,6 +65,7 @@ public:
             blocks_.pop_front();
             firstBlock_ = (firstBlock_ + 1) % BlockNumbers;
         }
+        if (blocks_.empty()) forgetRoom();
     }
 
     // Releases everything, spare included.
@@ -72,6 +75,7 @@ public:
         spare_.reset();
         tail_ = 0;
         firstBlock_ = 0;
+        forgetRoom();
     }
 
     std::size_t memoryBytes() const
@@ -82,6 +86,32 @@ public:
     }
 
 private:
+    // allocate() when the block being filled has no room: the next block, or this one grown.
+    std::uint32_t allocateInNewSpace(std::uint32_t count)
+    {
+        std::uint32_t offset = tail_ % BlockSize;
+        if (offset != 0 && offset + count > BlockCapacity) {
+            tail_ += BlockSize - offset; // to the next block
+            offset = 0;
+        }
+        const std::uint32_t position = tail_;
+        if (count == 0) return position;
+        if (blocks_.empty()) firstBlock_ = position / BlockSize;
+        while (blocks_.size() <= blockIndex(position)) blocks_.push_back(newBlock());
+        Block& block = blocks_.back();
+        reserve(block, offset, offset + count);
+        tail_ += count;
+        next_ = block.data.get() + offset + count;
+        room_ = block.capacity - (offset + count);
+        return position;
+    }
+
+    void forgetRoom()
+    {
+        next_ = nullptr;
+        room_ = 0;
+    }
+
     static constexpr std::uint32_t FirstCapacity = std::min<std::uint32_t>(BlockCapacity, 1024);
     static constexpr std::uint32_t BlockNumbers = std::uint32_t((std::uint64_t(1) << 32) / BlockSize);
 
@@ -127,6 +157,9 @@ private:
     Storage spare_;
     std::uint32_t firstBlock_ = 0;
     std::uint32_t tail_ = 0; // the next position handed out
+    // Where tail_ lies in the block being filled, and how much more that block holds.
+    T* next_ = nullptr;
+    std::uint32_t room_ = 0;
 };
 
 } // namespace tarnwick::vt

@@ -34,13 +34,13 @@ void Scrollback::push(const Row& row)
     // Screen rows are at most Terminal::maximumColumns wide, so a packed line fits in a block.
     const int length = std::min(row.contentLength(), 2048);
     const PackedLine::Size size = PackedLine::measure(row, length);
-    const std::uint32_t position = words_.allocate(std::uint32_t(size.words));
-    if (size.words > 0) PackedLine::write(row, length, words_.at(position));
+    const auto run = words_.allocate(std::uint32_t(size.words));
+    if (size.words > 0) PackedLine::write(row, length, run.elements);
     if (count_ == lines_.size() && head_ == 0) lines_.emplace_back();
     // Field by field into its place: a record built aside and copied in would be read back
     // before its narrow stores have landed, which stalls.
     Line& stored = lines_[physical(count_)];
-    stored.position = position;
+    stored.position = run.position;
     stored.cellCount = std::uint16_t(length);
     stored.extrasWords = std::uint16_t(size.extrasWords);
     stored.wrapped = row.wrapped();
