@@ -41,7 +41,7 @@ PtyReader::PtyReader(int masterFd)
     if (m_threadStarted)
         pthread_setname_np(m_thread, "pty reader");
     else
-        m_hungUp = true; // nothing will ever be read; the owner sees an ended terminal
+        m_hungUp = true; // nothing will ever be read: a wait for the last output ends at once
 }
 
 PtyReader::~PtyReader()
@@ -81,13 +81,13 @@ void PtyReader::takeOutput(QByteArray &into)
 bool PtyReader::waitUntilCaughtUp(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    if (m_hungUp.load())
+    if (m_hungUp)
         return true;
     const quint64 request = ++m_catchUpRequests;
     lock.unlock();
     wake();
     lock.lock();
-    const auto caughtUp = [&] { return m_catchUpServed >= request || m_hungUp.load(); };
+    const auto caughtUp = [&] { return m_catchUpServed >= request || m_hungUp; };
     m_changed.wait_for(lock, timeout, [&] { return caughtUp() || m_stopping || m_queued.size() >= queueLimit; });
     return caughtUp();
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -30,8 +29,6 @@ public:
     // Hands over everything read so far (into `into`, which is cleared first). The buffers swap
     // places, so neither side allocates while output streams.
     void takeOutput(QByteArray &into);
-    // True once every slave descriptor is closed and the last output was read.
-    bool hungUp() const { return m_hungUp.load(); }
     // Waits (at most `timeout`) until the thread has read everything the terminal holds now, or
     // until the buffer is full; true when it caught up. Used when the child has ended, so its
     // last output is shown before its exit.
@@ -72,5 +69,6 @@ private:
     quint64 m_catchUpRequests = 0;
     quint64 m_catchUpServed = 0;
     bool m_stopping = false;
-    std::atomic<bool> m_hungUp = false;
+    // Every slave descriptor is closed and the last output was read.
+    bool m_hungUp = false;
 };

@@ -117,6 +117,15 @@ click_at() {  # click_at <x> <y> in the main window's coordinates
   xdotool mousemove --window "$win" "$1" "$2" sleep 0.2 click 1
 }
 press() { xdotool windowactivate --sync "$win" 2>/dev/null || true; xdotool key --clearmodifiers "$1"; }
+type_into_window() {  # type_into_window <window index> <file>: click its terminal, run touch <file> there
+  local x y w
+  read -r x y w < <(frame "$1")
+  click_at $((x + 60)) $((y + menu + 80))
+  sleep 0.5
+  xdotool type --delay 20 "touch $2"
+  xdotool key --clearmodifiers Return
+  wait_for "window $1's shell to run the typed command" test -e "$2"
+}
 click_header() {  # click_header <window index> <offset from left> or -<offset from right>
   read -r x y w < <(frame "$1")
   local dx=$2
@@ -187,12 +196,7 @@ click_at $((dock_tile_x + grid_dx)) $((dock_y + grid_dy))
 expect_state "[(x['x'], x['y']) for x in w] != $frames_before"
 
 step="click in the terminal of an unfocused window, then type there"
-read -r x y w < <(frame 0)
-click_at $((x + 60)) $((y + menu + 80))
-sleep 0.5
-xdotool type --delay 20 "touch $work/typed-into-first-window"
-xdotool key --clearmodifiers Return
-wait_for "the first window's shell to run the typed command" test -e "$work/typed-into-first-window"
+type_into_window 0 "$work/typed-into-first-window"
 
 step="minimize a window with [ - ]"
 click_header 1 -"$minimize_from_right"
@@ -222,12 +226,7 @@ expect_state 'len(w) == 2'
 step="undo, then click in the terminal of an unfocused window"
 press ctrl+shift+z
 expect_state 'len(w) == 3'
-read -r x y w < <(frame 0)
-click_at $((x + 60)) $((y + menu + 80))
-sleep 0.5
-xdotool type --delay 20 "touch $work/typed-after-restart"
-xdotool key --clearmodifiers Return
-wait_for "the first window's shell to run the typed command" test -e "$work/typed-after-restart"
+type_into_window 0 "$work/typed-after-restart"
 
 step="minimize and close the first window"
 click_header 0 -"$minimize_from_right"
