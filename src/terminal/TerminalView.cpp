@@ -29,6 +29,8 @@ namespace {
 // most about one frame after the first unpainted read.
 constexpr int mergeDelayMs = 4;
 constexpr int frameCapMs = 16;
+// Repaints come no closer together than this, however the output arrives.
+constexpr qint64 frameIntervalMs = 16;
 // A program in synchronized output is given this long to finish its update before we paint.
 constexpr int synchronizedCapMs = 150;
 constexpr int wheelLines = 3;
@@ -138,8 +140,8 @@ void TerminalView::setThemeColors(const ThemePalette& palette)
 
 void TerminalView::receiveOutput(const QByteArray& bytes)
 {
-    // The pty hands over at most about a megabyte per event-loop turn, so a flood of output
-    // never keeps input and other windows waiting longer than one such slice.
+    // The pty hands over at most PtyReader::queueLimit bytes per event-loop turn, so a flood of
+    // output never keeps input and other windows waiting longer than one such slice.
     m_terminal->feed(std::string_view(bytes.constData(), size_t(bytes.size())));
     scheduleRepaint();
 }
@@ -148,22 +150,29 @@ void TerminalView::scheduleRepaint()
 {
     if (!m_pendingSince.isValid())
         m_pendingSince.start();
-    const int cap = m_terminal->modes().synchronizedOutput ? synchronizedCapMs : frameCapMs;
+    const bool synchronized = m_terminal->modes().synchronizedOutput;
+    const int cap = synchronized ? synchronizedCapMs : frameCapMs;
     const qint64 waited = m_pendingSince.elapsed();
-    if (waited >= cap) {
+    qint64 delay = 0;
+    if (waited < cap)
+        delay = synchronized ? cap - waited : std::min<qint64>(mergeDelayMs, cap - waited);
+    // Frames come no closer than one frame apart: output that arrives in a steady trickle (short
+    // lines through the line discipline) would otherwise be painted every few milliseconds, far
+    // more often than a screen shows them. After a pause the first output still paints at once.
+    if (m_lastRepaint.isValid())
+        delay = std::max(delay, frameIntervalMs - m_lastRepaint.elapsed());
+    if (delay <= 0) {
         flushRepaint();
         return;
     }
-    if (m_terminal->modes().synchronizedOutput)
-        m_repaintTimer.start(int(cap - waited));
-    else
-        m_repaintTimer.start(int(std::min<qint64>(mergeDelayMs, cap - waited)));
+    m_repaintTimer.start(int(delay));
 }
 
 void TerminalView::flushRepaint()
 {
     m_repaintTimer.stop();
     m_pendingSince.invalidate();
+    m_lastRepaint.start();
     collectDamage();
     if (!m_pendingRegion.isEmpty())
         update(m_pendingRegion);

@@ -107,6 +107,8 @@ private:
 
     QTimer m_repaintTimer;
     QElapsedTimer m_pendingSince;
+    // When the last repaint was asked for: the next comes no sooner than a frame later.
+    QElapsedTimer m_lastRepaint;
     QRegion m_pendingRegion;
     int m_paintedCursorRow = -1;
     int m_paintedCursorColumn = -1;

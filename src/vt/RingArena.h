@@ -10,6 +10,9 @@
 #include <new>
 #include <type_traits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace tarnwick::vt {
 
 // Storage for runs of T that are released oldest first, as scrollback lines are: blocks of
@@ -23,8 +26,7 @@ namespace tarnwick::vt {
 template <typename T, std::uint32_t BlockSize>
 class RingArena {
     static_assert((BlockSize & (BlockSize - 1)) == 0, "BlockSize must be a power of two");
-    // Blocks are left uninitialised (pages never written cost no memory) and elements are
-    // copied in whole.
+    // Blocks are left uninitialised and elements are copied in whole.
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
@@ -126,9 +128,27 @@ private:
 
     static Storage allocateStorage(std::uint32_t capacity)
     {
-        void* storage = std::malloc(std::size_t(capacity) * sizeof(T));
+        const std::size_t bytes = std::size_t(capacity) * sizeof(T);
+        void* storage = std::malloc(bytes);
         if (!storage) throw std::bad_alloc();
+        if (bytes >= PopulateBytes) populate(storage, bytes);
         return Storage(static_cast<T*>(storage));
+    }
+
+    // A large block is filled line by line soon after it is taken: asking the kernel for all of
+    // its pages at once costs about half of taking a fault on each page as it is first written
+    // (a streaming terminal's first 10,000 lines touch some 15 MB). Small first blocks stay lazy,
+    // so an idle terminal's short history costs only what it uses. Where the kernel lacks the
+    // request, the pages fault in as before.
+    static constexpr std::size_t PopulateBytes = 64 * 1024;
+    static void populate([[maybe_unused]] void* storage, [[maybe_unused]] std::size_t bytes)
+    {
+#ifdef MADV_POPULATE_WRITE
+        static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(storage) + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(storage) + bytes) & ~(page - 1);
+        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
     }
 
     std::size_t blockIndex(std::uint32_t position) const { return (position / BlockSize - firstBlock_) % BlockNumbers; }

@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -25,6 +27,29 @@ qint64 residentBytes()
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString screenText(const TerminalView& view)
+{
+    QString text;
+    for (int row = 0; row < view.terminal().rows(); ++row)
+        text += QString::fromStdString(view.terminal().line(row).text()) + u'\n';
+    return text;
 }
 
 } // namespace
@@ -163,6 +188,52 @@ private slots:
         QCOMPARE(view.selectedText(), QString());
         QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    }
+
+    // Output that trickles in, a line every few milliseconds, is painted at most once a frame
+    // rather than once a line.
+    void trickledOutputIsPaintedAtMostOncePerFrame()
+    {
+        TerminalView view;
+        view.resize(view.sizeForGrid(40, 10));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        PtyLaunch launch;
+        launch.executable = QStringLiteral("/bin/sh");
+        launch.arguments = {QStringLiteral("-c"), QStringLiteral("stty -echo; echo ready; exec cat")};
+        launch.environment = {QStringLiteral("PATH=") + qEnvironmentVariable("PATH")};
+        QVERIFY(view.startProcess(launch));
+        QTRY_VERIFY(screenText(view).contains(QStringLiteral("ready")));
+        QTest::qWait(100);
+
+        // cat hands back each line as it is written, one every 5 ms.
+        PaintCounter paints;
+        view.installEventFilter(&paints);
+        constexpr int lineCount = 120;
+        int written = 0;
+        QTimer writer;
+        connect(&writer, &QTimer::timeout, this, [&] {
+            if (written < lineCount)
+                view.pty()->write(QByteArray("line ") + QByteArray::number(written++) + '\n');
+        });
+        // A running event loop, not QTest's waits (which sleep between turns): paints go as
+        // they would in the application.
+        QEventLoop loop;
+        const QString last = QStringLiteral("line %1").arg(lineCount - 1);
+        connect(view.pty(), &Pty::outputReceived, &loop, [&] {
+            if (screenText(view).contains(last))
+                loop.quit();
+        });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        QElapsedTimer streaming;
+        streaming.start();
+        writer.start(5);
+        loop.exec();
+        const qint64 elapsedMs = streaming.elapsed();
+        QVERIFY(screenText(view).contains(last));
+        qInfo("%d paints for %d lines in %lld ms", paints.count, lineCount, static_cast<long long>(elapsedMs));
+        QVERIFY(paints.count > 0);
+        QVERIFY2(paints.count <= elapsedMs / 16 + 3, QByteArray::number(paints.count).constData());
     }
 
     // A program that prints queries without end and never reads its input: the answers must not
