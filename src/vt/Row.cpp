@@ -92,16 +92,10 @@ void Row::appendCombining(int x, char32_t mark)
     if (existing->markCount < Mark::MaxMarks) existing->marks[existing->markCount++] = mark;
 }
 
-CellExtras& Row::addExtras(int x)
+void Row::makeExtras()
 {
-    if (!marks_) {
-        marks_ = std::make_unique<std::vector<Mark>>();
-        marks_->reserve(8); // text with marks usually has several per line: grow once, not per mark
-    }
-    cells_[std::size_t(x)].flags |= CellFlag::Extras;
-    CellExtras& entry = marks_->emplace_back();
-    entry.column = std::uint16_t(x);
-    return entry;
+    marks_ = std::make_unique<std::vector<Mark>>();
+    marks_->reserve(8); // text with marks usually has several per line: grow once, not per mark
 }
 
 Row::Mark* Row::findMark(int x)

@@ -48,7 +48,14 @@ public:
     void appendCombining(int x, char32_t mark);
     // A new, empty extras entry for column x, which has none: its cell gets CellFlag::Extras.
     // Valid until the row's extras change again.
-    CellExtras& addExtras(int x);
+    CellExtras& addExtras(int x)
+    {
+        if (!marks_) makeExtras();
+        cells_[std::size_t(x)].flags |= CellFlag::Extras;
+        CellExtras& entry = marks_->emplace_back();
+        entry.column = std::uint16_t(x);
+        return entry;
+    }
     // Drops every extra (marks and underline) of the cells in [from, to).
     void clearCombining(int from, int to);
 
@@ -101,6 +108,7 @@ public:
 
 private:
     using Mark = CellExtras;
+    void makeExtras();
     Mark* findMark(int x);
     const Mark* findMark(int x) const;
 

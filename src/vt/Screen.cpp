@@ -174,6 +174,7 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
     const std::uint32_t bg = words[2];
     const std::uint32_t wideBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Wide, Color{}, Color{}})[0];
     const std::uint32_t spacerBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::WideSpacer, Color{}, Color{}})[0];
+    const std::uint32_t marksBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Combining, Color{}, Color{}})[0];
     Cell* const cells = row.data();
     auto put = [cells, fg, bg](int x, std::uint32_t first) {
         auto* out = reinterpret_cast<unsigned char*>(cells + x);
@@ -181,12 +182,12 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
         std::memcpy(out + 4, &fg, 4);
         std::memcpy(out + 8, &bg, 4);
     };
-    const std::uint32_t marksBit = std::bit_cast<std::array<std::uint32_t, 3>>(Cell{0, CellFlag::Combining, Color{}, Color{}})[0];
     auto firstWord = [cells](int x) {
         std::uint32_t word;
         std::memcpy(&word, cells + x, 4);
         return word;
     };
+    const int columns = columns_; // a member would be read again after every cell store
     int x = start;
     int base = start;                   // column of the last character written: marks go there
     char32_t last = 0;                  // that character
@@ -202,31 +203,30 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
             if (marks->markCount < CellExtras::MaxMarks) marks->marks[marks->markCount++] = c;
             continue;
         }
-        if (x + width > columns_) break;
-        lastOverwritten = firstWord(x + width - 1);
+        if (x + width > columns) break;
+        const int right = x + width - 1; // the character's last cell
+        lastOverwritten = firstWord(right);
         // Marks of the old cells go before new ones can be attached.
         if ((firstWord(x) | lastOverwritten) & marksBit) row.clearCombining(x, x + width);
-        if (width == 2) {
-            put(x, penWord | wideBit | c);
-            put(x + 1, penWord | spacerBit);
-        } else {
-            put(x, penWord | c);
-        }
+        // Without a branch on the width, which mixed text makes as good as random: the second
+        // half first, which for a narrow character is its own cell and written over at once.
+        put(right, penWord | spacerBit);
+        put(x, penWord | (wideBit & -std::uint32_t(width >> 1)) | c);
         base = x;
         last = c;
         marks = nullptr;
         x += width;
     }
     // The last cell held the first half of a wide character: its second half goes too.
-    if ((lastOverwritten & wideBit) && x < columns_) row.fill(x, x + 1, blankCell());
+    if ((lastOverwritten & wideBit) && x < columns) row.fill(x, x + 1, blankCell());
     if (pen_.writesUnderlineExtras()) row.setUnderline(start, x, pen_.underline());
     row.damage(start, x);
     lastPrinted_ = last;
-    if (x < columns_) {
+    if (x < columns) {
         cursor_.x = x;
         wroteLastColumn_ = false;
     } else {
-        cursor_.x = columns_ - 1;
+        cursor_.x = columns - 1;
         cursor_.pendingWrap = modes_.autoWrap;
         wroteLastColumn_ = !modes_.autoWrap;
     }
