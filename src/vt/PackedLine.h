@@ -10,8 +10,9 @@ namespace tarnwick::vt {
 
 class Row;
 
-// A scrolled-off line packed into 32-bit words, as the scrollback stores it: its cells whole
-// (three words each; a copy in bulk, which lines by the million per second need), then the
+// A scrolled-off line packed into 32-bit words, as the scrollback stores it: its cells (three words
+// each, copied in bulk, which lines by the million per second need; or, when no cell has a colour
+// of its own, as most text has none, only the first word of each: character and flags), then the
 // extras of its cells, each a header word (column, mark count, underline style), the underline
 // colour and the marks, so a cell with one mark costs three words rather than a whole entry.
 class PackedLine {
@@ -25,16 +26,18 @@ public:
         const Word* words = nullptr;
         int cellCount = 0;
         int extrasWords = 0;
+        bool defaultColors = false; // one word per cell: every colour is the default
     };
 
-    // Words needed for the first `length` cells of `row` and for their extras.
+    // Words needed for the first `length` cells of `row` and for their extras, and the form.
     struct Size {
         int extrasWords;
         int words;
+        bool defaultColors;
     };
     static Size measure(const Row& row, int length);
-    // Writes them into `out` (measure(row, length).words words).
-    static void write(const Row& row, int length, Word* out);
+    // Writes them into `out`, `size` (measure's answer) words.
+    static void write(const Row& row, int length, Size size, Word* out);
 
     static Cell cell(const Shape& line, int x);
     // The marks and the underline of the cell in column x (that has CellFlag::Extras).
@@ -43,6 +46,7 @@ public:
 
 private:
     static const Word* extrasOf(const Shape& line, int x);
+    static int cellWords(const Shape& line) { return line.defaultColors ? 1 : 3; }
 };
 
 } // namespace tarnwick::vt

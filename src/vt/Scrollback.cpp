@@ -23,6 +23,7 @@ LineView Scrollback::line(std::size_t i, int columns) const
     PackedLine::Shape shape;
     shape.cellCount = stored.cellCount;
     shape.extrasWords = stored.extrasWords;
+    shape.defaultColors = stored.defaultColors;
     if (stored.cellCount > 0) shape.words = words_.at(stored.position);
     return LineView(shape, stored.wrapped, columns);
 }
@@ -35,7 +36,7 @@ void Scrollback::push(const Row& row)
     const int length = std::min(row.contentLength(), 2048);
     const PackedLine::Size size = PackedLine::measure(row, length);
     const auto run = words_.allocate(std::uint32_t(size.words));
-    if (size.words > 0) PackedLine::write(row, length, run.elements);
+    if (size.words > 0) PackedLine::write(row, length, size, run.elements);
     if (count_ == lines_.size() && head_ == 0) lines_.emplace_back();
     // Field by field into its place: a record built aside and copied in would be read back
     // before its narrow stores have landed, which stalls.
@@ -44,6 +45,7 @@ void Scrollback::push(const Row& row)
     stored.cellCount = std::uint16_t(length);
     stored.extrasWords = std::uint16_t(size.extrasWords);
     stored.wrapped = row.wrapped();
+    stored.defaultColors = size.defaultColors;
     ++count_;
 }
 

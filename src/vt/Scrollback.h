@@ -13,7 +13,7 @@ namespace tarnwick::vt {
 
 // Lines that scrolled off the top of the primary screen, oldest first, at most `limit` of them.
 // When full, a new line takes the place of the oldest. Lines keep only their cells up to the last
-// non-blank one, packed (PackedLine: whole cells, marks as words) into one arena shared by all
+// non-blank one, packed (PackedLine: cells as words, marks as words) into one arena shared by all
 // lines, so storing a line allocates nothing of its own and costs its packed words and a small
 // record.
 class Scrollback {
@@ -41,6 +41,7 @@ private:
         std::uint16_t cellCount;
         std::uint16_t extrasWords;
         bool wrapped;
+        bool defaultColors; // see PackedLine
     };
     static_assert(sizeof(Line) <= 12, "a stored line's record stays small");
 

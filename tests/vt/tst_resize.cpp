@@ -254,6 +254,16 @@ private slots:
         QTest::newRow("marks on coloured cells") << QByteArray("\x1b[31mo\xcc\x88\x1b[32mu\xcc\x88\x1b[4:2;58:2::1:2:3mx\xcc\xa3");
         QTest::newRow("wrapped") << QByteArray("\x1b[35m0123456789abcdefghij") + QByteArray(60, 'z');
         QTest::newRow("empty") << QByteArray("");
+        // Lines without colours are stored without them: one coloured cell anywhere keeps them all.
+        for (int at = 0; at < 9; ++at) {
+            const QByteArray before(at, 'p');
+            QTest::newRow(qPrintable(QString("foreground only at %1").arg(at))) << before + "\x1b[33mF\x1b[mqrstuvwxyz";
+            QTest::newRow(qPrintable(QString("background only at %1").arg(at))) << before + "\x1b[48;2;0;0;1mB\x1b[mqrstuvwxyz";
+        }
+        QTest::newRow("marks without colours")
+            << QByteArray("a\xcc\x81\xcc\x82\xcc\x83 b\xcc\x81 c\xcc\x80\xcc\x81\xcc\x82\xcc\x83\xcc\x84\xcc\x85\xcc\x86\xcc\x87 "
+                          "\xe4\xb8\xad\xcc\x81 d\xcc\x88");
+        QTest::newRow("underline without colours") << QByteArray("plain \x1b[4:3mcurly\x1b[24m e\xcc\x81");
     }
 
     void scrollbackLineReadsAsOnScreen()
