@@ -176,43 +176,126 @@ const unsigned char* Parser::decodeUtf8Run(const unsigned char* p, const unsigne
     return p;
 }
 
-// The common case of decodeUtf8Run: whole, valid characters lying in the buffer, decoded with
-// the output position in a register. Stops before a control, DEL, a C1 code point, a character cut
-// off by the buffer's end or anything malformed (the general loop handles those), or when the
-// text buffer is full.
+namespace {
+
+constexpr std::uint64_t Highs = 0x8080808080808080ull;
+
+// One bit per byte of `word` (bit i for byte i): the byte's high bit.
+std::uint64_t highBitsOf(std::uint64_t word)
+{
+    return ((word & Highs) >> 7) * 0x0102040810204080ull >> 56;
+}
+
+// Bytes read as one little-endian word, whatever the machine's order.
+std::uint64_t load64(const unsigned char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// What a character of each encoded length must look like, indexed by that length (0: a byte
+// that starts none). Its continuation bytes are 10xxxxxx; its value lies in [min, min + range]:
+// neither overlong, nor a control, DEL or a C1 code point (U+0080..U+009F, which the general loop
+// drops), nor past U+10FFFF.
+struct EncodedLength {
+    std::uint32_t continuationMask; // over the four bytes from the lead byte, lead byte lowest
+    std::uint32_t continuationBits;
+    std::uint32_t payloadMask;      // the value's bits
+    std::uint32_t min;
+    std::uint32_t range;
+    std::uint32_t shift;            // drops the bytes after the character
+};
+constexpr EncodedLength Encodings[5] = {
+    {0, 1, 0, 0, 0, 24}, // never matches
+    {0, 0, 0x7f, 0x20, 0x7e - 0x20, 24},
+    {0xc000, 0x8000, 0x7ff, 0xa0, 0x7ff - 0xa0, 16},
+    {0xc0c000, 0x808000, 0xffff, 0x800, 0xffff - 0x800, 8},
+    {0xc0c0c000, 0x80808000, 0x1fffff, 0x10000, 0x10ffff - 0x10000, 0},
+};
+// The encoded length a lead byte announces, by its top five bits.
+constexpr std::uint8_t LengthOfLead[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                           0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 3, 3, 4, 0};
+
+// Decodes the character at `q` (four bytes readable) without a branch: its value in `c`, its
+// length as the return value, or 0 when it is not a whole, valid, printable character.
+[[gnu::always_inline]] inline int decodeOne(const unsigned char* q, char32_t& c)
+{
+    const std::uint32_t lowFirst = std::uint32_t(q[0]) | (std::uint32_t(q[1]) << 8) |
+                                   (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[3]) << 24);
+    const int length = LengthOfLead[q[0] >> 3];
+    const EncodedLength& e = Encodings[length];
+    // Lead byte highest, trailing bytes dropped, then the six low bits of each byte side by side
+    // (the lead byte's marker bits go with the payload mask; an ASCII byte keeps its seventh bit
+    // through the 0x7f, which a valid continuation byte has clear).
+    const std::uint32_t v = __builtin_bswap32(lowFirst) >> e.shift;
+    const std::uint32_t value =
+        ((v & 0x7f) | ((v >> 2) & 0xfc0) | ((v >> 4) & 0x3f000) | ((v >> 6) & 0x1c0000)) & e.payloadMask;
+    const bool valid = ((lowFirst & e.continuationMask) == e.continuationBits) & (value - e.min <= e.range) &
+                       (value - 0xd800 >= 0x800);
+    c = value;
+    return valid ? length : 0;
+}
+
+} // namespace
+
+// The common case of decodeUtf8Run: whole, valid characters lying in the buffer. Stops before a
+// control, DEL, a C1 code point, a character cut off by the buffer's end or anything malformed
+// (the general loop handles those), or when the text buffer is full.
 const unsigned char* Parser::decodeWholeCharacters(const unsigned char* p, const unsigned char* end)
 {
-    auto continuation = [](unsigned char b) { return (b & 0xc0) == 0x80; };
     char32_t* out = text_ + textLength_;
+    p = decodeWindows(p, end, out);
     char32_t* const outEnd = text_ + TextBufferSize;
     // Four bytes left at least, so no character here is cut off; the last few go the general way.
     while (end - p >= 4 && out < outEnd) {
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            if (b < 0x20 || b == Del) break;
-            *out++ = b;
-            p += 1;
-        } else if (b >= 0xe0 && b <= 0xef && continuation(p[1]) && continuation(p[2])) {
-            const char32_t c = (char32_t(b & 0x0f) << 12) | (char32_t(p[1] & 0x3f) << 6) | (p[2] & 0x3f);
-            if (c < 0x800 || (c >= 0xd800 && c <= 0xdfff)) break;
-            *out++ = c;
-            p += 3;
-        } else if (b > 0xc2 && b <= 0xdf && continuation(p[1])) {
-            // 0xc2 starts U+0080..U+00BF, among them the dropped C1 range: the general loop's business.
-            *out++ = (char32_t(b & 0x1f) << 6) | (p[1] & 0x3f);
-            p += 2;
-        } else if (b >= 0xf0 && b <= 0xf4 && continuation(p[1]) && continuation(p[2]) &&
-                   continuation(p[3])) {
-            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3f) << 12) |
-                               (char32_t(p[2] & 0x3f) << 6) | (p[3] & 0x3f);
-            if (c < 0x10000 || c > 0x10ffff) break;
-            *out++ = c;
-            p += 4;
-        } else {
-            break;
-        }
+        char32_t c;
+        const int length = decodeOne(p, c);
+        if (length == 0) break;
+        *out++ = c;
+        p += length;
     }
     textLength_ = std::size_t(out - text_);
+    return p;
+}
+
+// Text in windows of 64 bytes: where characters start (every byte that is not 10xxxxxx) is found
+// for the whole window at once, and the characters are then decoded one per start. A
+// character's position so comes from a bit mask, not from the length of the one before it, so
+// decoding the next need not wait for the last; and nothing branches on a character's length,
+// which in mixed text is as good as random. A control, DEL or anything malformed fails
+// decodeOne and ends the road there; so does a byte that no character before it covers.
+const unsigned char* Parser::decodeWindows(const unsigned char* p, const unsigned char* end, char32_t*& outRef)
+{
+    constexpr int Window = 64;
+    char32_t* out = outRef; // in a register: the stores below could alias the reference
+    char32_t* const outLast = text_ + TextBufferSize - Window; // room for a whole window
+    // Characters that start in the window may end up to three bytes past it.
+    while (end - p >= Window + 3 && out <= outLast) {
+        std::uint64_t continuations = 0;
+        for (int i = 0; i < Window / 8; ++i) {
+            const std::uint64_t word = load64(p + 8 * i);
+            continuations |= highBitsOf(word & ~(word << 1)) << (8 * i); // 10xxxxxx
+        }
+        std::uint64_t starts = ~continuations;
+        int expected = 0; // where the next character must start
+        while (starts != 0) {
+            const int at = std::countr_zero(starts);
+            starts &= starts - 1;
+            char32_t c;
+            const int length = decodeOne(p + at, c);
+            if (at != expected || length == 0) {
+                outRef = out;
+                return p + expected;
+            }
+            *out++ = c;
+            expected = at + length;
+        }
+        if (expected == 0) break; // nothing but continuation bytes
+        p += expected;
+    }
+    outRef = out;
     return p;
 }
 

@@ -43,6 +43,7 @@ private:
     const unsigned char* feedCsiParams(const unsigned char* p, const unsigned char* end);
     const unsigned char* decodeUtf8Run(const unsigned char* p, const unsigned char* end);
     const unsigned char* decodeWholeCharacters(const unsigned char* p, const unsigned char* end);
+    const unsigned char* decodeWindows(const unsigned char* p, const unsigned char* end, char32_t*& out);
     void flushText();
     void byteInSequence(unsigned char byte);
     void control(char32_t c);

@@ -46,4 +46,31 @@ inline QStringList historyRows(const Terminal& terminal)
 
 inline std::string bytes(const QByteArray& data) { return std::string(data.constData(), std::size_t(data.size())); }
 
+// The first difference between two terminals of the same size in what they keep: every line of
+// screen and scrollback cell by cell (character, flags, colours, marks, underline, soft wrap) and
+// the cursor, described for a failure message; empty when they agree.
+inline std::string firstDifference(const Terminal& a, const Terminal& b)
+{
+    if (a.scrollbackLines() != b.scrollbackLines())
+        return "scrollback " + std::to_string(a.scrollbackLines()) + " lines vs " + std::to_string(b.scrollbackLines());
+    for (int y = -a.scrollbackLines(); y < a.rows(); ++y) {
+        const LineView left = a.line(y);
+        const LineView right = b.line(y);
+        const std::string where = "line " + std::to_string(y);
+        if (left.wrapped() != right.wrapped()) return where + ": soft wrap differs";
+        for (int x = 0; x < a.columns(); ++x) {
+            const bool same = left.cell(x) == right.cell(x) && left.combining(x) == right.combining(x) &&
+                              left.underline(x) == right.underline(x);
+            if (!same)
+                return where + " column " + std::to_string(x) + ": '" + left.text() + "' vs '" + right.text() + "'";
+        }
+    }
+    const Cursor& left = a.cursor();
+    const Cursor& right = b.cursor();
+    if (left.x != right.x || left.y != right.y || left.pendingWrap != right.pendingWrap)
+        return "cursor " + std::to_string(left.x) + "," + std::to_string(left.y) + (left.pendingWrap ? " wrap" : "") +
+               " vs " + std::to_string(right.x) + "," + std::to_string(right.y) + (right.pendingWrap ? " wrap" : "");
+    return {};
+}
+
 } // namespace tarnwick::vt::testing
