@@ -10,7 +10,7 @@ qint64 RepaintPacing::delayMs(const Moment& moment)
     if (waited < cap)
         delay = moment.synchronizedOutput ? cap - waited : std::min(mergeMs, cap - waited);
     if (moment.sinceLastRepaintMs) {
-        const qint64 interval = std::clamp(2 * moment.lastPaintCostMs, frameMs, slowestFrameMs);
+        const qint64 interval = std::clamp(3 * moment.lastPaintCostMs, frameMs, slowestFrameMs);
         delay = std::max(delay, interval - *moment.sinceLastRepaintMs);
     }
     return std::max<qint64>(delay, 0);

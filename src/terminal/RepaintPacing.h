@@ -8,7 +8,7 @@
 // repaint waits until output pauses briefly, but no longer than a frame after the first unpainted
 // byte. Frames never come closer together than one frame, however the output trickles in, and
 // while frames are costly (a screen of ideographs drawn for the first time) only as often as
-// leaves the GUI thread as much time for reading, typing and other windows as for painting.
+// leaves the GUI thread twice as much time for reading, typing and other windows as for painting.
 class RepaintPacing
 {
 public:

@@ -29,8 +29,9 @@ private slots:
         QTest::newRow("trickle just after a repaint") << qint64(0) << qint64(3) << qint64(2) << false << qint64(13);
         QTest::newRow("trickle past the cap, frame not due") << qint64(20) << qint64(10) << qint64(2) << false << qint64(6);
         QTest::newRow("trickle a frame after the repaint") << qint64(0) << qint64(16) << qint64(2) << false << qint64(4);
-        // Costly frames leave as much time again for everything else, within a bound.
-        QTest::newRow("15 ms frames come 30 ms apart") << qint64(20) << qint64(15) << qint64(15) << false << qint64(15);
+        // Costly frames leave twice their time for everything else, within a bound.
+        QTest::newRow("5 ms frames keep the frame rate") << qint64(20) << qint64(10) << qint64(5) << false << qint64(6);
+        QTest::newRow("15 ms frames come 45 ms apart") << qint64(20) << qint64(15) << qint64(15) << false << qint64(30);
         QTest::newRow("very costly frames, slowest pace") << qint64(40) << qint64(20) << qint64(200) << false << qint64(30);
         // A synchronized update is given longer to finish.
         QTest::newRow("synchronized update") << qint64(0) << qint64(2000) << qint64(2) << true << qint64(150);
