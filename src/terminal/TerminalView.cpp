@@ -133,7 +133,7 @@ void TerminalView::setThemeColors(const ThemePalette& palette)
 
 void TerminalView::receiveOutput(const QByteArray& bytes)
 {
-    // The pty hands over at most PtyReader::queueLimit bytes per event-loop turn, so a flood of
+    // The pty hands over at most PtyReader::sliceLimit bytes per event-loop turn, so a flood of
     // output never keeps input and other windows waiting longer than one such slice.
     m_terminal->feed(std::string_view(bytes.constData(), size_t(bytes.size())));
     scheduleRepaint();
