@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 GlyphCache::GlyphCache(const TerminalFont& font) : m_font(font)
 {
@@ -49,6 +50,7 @@ void GlyphCache::syncWithFont()
     for (std::vector<int>& fallbacks : m_fallbacks)
         fallbacks.clear();
     m_metrics.clear();
+    m_shaper.clear();
     for (int face = 0; face < 4; ++face) {
         m_fonts.push_back(QRawFont::fromFont(m_font.font(face & 1, face & 2)));
         m_layoutFonts.push_back(m_fonts.back());
@@ -70,6 +72,9 @@ ShapedCluster GlyphCache::shape(char32_t base, std::u32string_view marks, int fa
         const QString composed = text.normalized(QString::NormalizationForm_C);
         const QList<uint> codepoints = composed.toUcs4();
         if (codepoints.size() == 1 && placeFromKnownFont(char32_t(codepoints[0]), face, span, out))
+            return out;
+        const std::u32string cluster(codepoints.cbegin(), codepoints.cend());
+        if (placeClusterFromKnownFont(cluster, face, span, out))
             return out;
     } else if (placeFromKnownFont(base, face, span, out)) {
         return out;
@@ -105,6 +110,27 @@ bool GlyphCache::placeFromFont(char32_t c, int fontIndex, int span, ShapedCluste
     const float left = std::round((span * m_font.cellWidth() - advanceOf(fontIndex, glyph)) / 2);
     out.append({glyph, quint16(fontIndex), left, 0});
     return true;
+}
+
+bool GlyphCache::placeClusterFromKnownFont(std::u32string_view cluster, int face, int span, ShapedCluster& out)
+{
+    // A letter with marks that one known font has whole is shaped with that font's tables alone;
+    // only a cluster none of them has goes to text layout, which looks through every font.
+    const auto tryFont = [&](int font) {
+        const QRawFont& raw = m_fonts[std::size_t(font)];
+        if (!raw.isValid() || !std::all_of(cluster.cbegin(), cluster.cend(), [&](char32_t c) { return raw.supportsCharacter(c); }))
+            return false;
+        ClusterShaper::Result shaped;
+        if (!m_shaper.shape(raw, font, cluster, shaped))
+            return false;
+        const float left = std::round((span * m_font.cellWidth() - shaped.advance) / 2);
+        for (const ClusterShaper::Glyph& glyph : shaped.glyphs)
+            out.append({glyph.index, quint16(font), left + glyph.x, glyph.y});
+        return true;
+    };
+    if (tryFont(face))
+        return true;
+    return std::any_of(m_fallbacks[std::size_t(face)].cbegin(), m_fallbacks[std::size_t(face)].cend(), tryFont);
 }
 
 float GlyphCache::advanceOf(int fontIndex, quint32 glyph)

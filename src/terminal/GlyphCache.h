@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClusterShaper.h"
+
 #include <QHash>
 #include <QRawFont>
 #include <QString>
@@ -49,6 +51,7 @@ private:
     ShapedCluster shape(char32_t base, std::u32string_view marks, int face, int span);
     bool placeFromKnownFont(char32_t c, int face, int span, ShapedCluster& out);
     bool placeFromFont(char32_t c, int fontIndex, int span, ShapedCluster& out);
+    bool placeClusterFromKnownFont(std::u32string_view cluster, int face, int span, ShapedCluster& out);
     void placeFromLayout(const QString& text, int face, int span, ShapedCluster& out);
     float advanceOf(int fontIndex, quint32 glyph);
     int fontIndex(const QRawFont& font);
@@ -81,5 +84,6 @@ private:
     std::vector<std::optional<ShapedCluster>> m_ascii;
     QHash<quint64, ShapedCluster> m_single;
     QHash<QString, ShapedCluster> m_clusters;
+    ClusterShaper m_shaper;
     ShapedCluster m_empty;
 };

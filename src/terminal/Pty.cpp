@@ -110,7 +110,7 @@ bool Pty::start(const PtyLaunch &launch)
     m_child = new PtyChild(childPid, this);
     connect(m_child, &PtyChild::reaped, this, &Pty::onChildReaped);
 
-    // Output is read on a thread of its own and handed over here, at most PtyReader::queueLimit
+    // Output is read on a thread of its own and handed over here, at most PtyReader::sliceLimit
     // bytes per turn of the event loop, so a flood cannot starve input and painting.
     m_reader = std::make_unique<PtyReader>(m_masterFd);
     m_outputNotifier = new QSocketNotifier(m_reader->readyDescriptor(), QSocketNotifier::Read, this);
@@ -282,17 +282,18 @@ void Pty::resize(int rows, int columns)
     ::ioctl(m_masterFd, TIOCSWINSZ, &size);
 }
 
-void Pty::takeOutput()
+bool Pty::takeOutput()
 {
     if (!m_reader)
-        return;
+        return false;
     // The reader's buffer and this one swap places. A receiver that keeps the bytes shares them,
     // and the reader's next append then gets its own copy.
-    m_reader->takeOutput(m_readBuffer);
+    const bool moreLeft = m_reader->takeOutput(m_readBuffer);
     // Shared while the receivers run, so a hand-over nested inside one of them leaves it alone.
     const QByteArray bytes = m_readBuffer;
     if (!bytes.isEmpty())
         emit outputReceived(bytes);
+    return moreLeft;
 }
 
 void Pty::write(QByteArrayView bytes)
@@ -385,7 +386,8 @@ void Pty::onChildReaped(int waitStatus)
     while (m_reader) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const bool caughtUp = m_reader->waitUntilCaughtUp(std::max(left, std::chrono::milliseconds(0)));
-        takeOutput();
+        while (takeOutput()) {
+        }
         if (caughtUp || left.count() <= 0)
             break;
     }

@@ -89,7 +89,8 @@ private:
                                          const char *directory, const char *slavePath, int errorFd);
     static void closeDescriptorsExcept(int keptFd);
     void reportLaunchFailure(int error);
-    void takeOutput();
+    // Hands one slice of what the reader read to the receivers; true when more is waiting.
+    bool takeOutput();
     void flushPendingWrite();
     void startFlush();
     enum class WriteResult { Done, Full, Gone };

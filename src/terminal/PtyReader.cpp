@@ -60,7 +60,7 @@ PtyReader::~PtyReader()
     }
 }
 
-void PtyReader::takeOutput(QByteArray &into)
+bool PtyReader::takeOutput(QByteArray &into)
 {
     std::uint64_t pending = 0;
     if (m_readyFd >= 0)
@@ -69,13 +69,26 @@ void PtyReader::takeOutput(QByteArray &into)
     if (into.capacity() < initialBufferBytes)
         into.reserve(initialBufferBytes);
     bool wasFull = false;
+    bool moreLeft = false;
     {
         std::lock_guard lock(m_mutex);
         wasFull = m_queued.size() >= queueLimit;
-        std::swap(into, m_queued);
+        if (m_queued.size() <= sliceLimit) {
+            std::swap(into, m_queued);
+            // A quiet hand-over after a flood gives back what the flood made the buffer grow to.
+            if (into.size() < initialBufferBytes && into.capacity() > sliceLimit)
+                into.squeeze();
+        } else {
+            into.append(m_queued.constData(), sliceLimit);
+            m_queued.remove(0, sliceLimit);
+            moreLeft = true;
+        }
     }
     if (wasFull)
         m_changed.notify_all();
+    if (moreLeft)
+        signalReady(); // the rest on the next turn of the owner's event loop
+    return moreLeft;
 }
 
 bool PtyReader::waitUntilCaughtUp(std::chrono::milliseconds timeout)

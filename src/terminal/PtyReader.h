@@ -11,9 +11,10 @@
 
 // Reads a pseudo-terminal's master on a thread of its own, so the kernel's copy of a flood of
 // output (a few kilobytes per read) runs beside the parsing and painting instead of before them.
-// What it reads waits in one buffer until the owner takes it; when that buffer holds `queueLimit`
-// bytes the thread stops reading, the kernel's buffers fill and the writing program blocks, as it
-// would with a terminal that reads on the GUI thread. It never parses and never writes.
+// What it reads waits in one buffer until the owner takes it, a slice at a time; when that buffer
+// holds `queueLimit` bytes the thread stops reading, the kernel's buffers fill and the writing
+// program blocks, as it would with a terminal that reads on the GUI thread. It never parses and
+// never writes.
 class PtyReader {
 public:
     explicit PtyReader(int masterFd);
@@ -26,18 +27,22 @@ public:
     // watches it (a socket notifier) and then calls takeOutput(). Waking the owner this way
     // allocates nothing, however often output comes.
     int readyDescriptor() const { return m_readyFd; }
-    // Hands over everything read so far (into `into`, which is cleared first). The buffers swap
-    // places, so neither side allocates while output streams.
-    void takeOutput(QByteArray &into);
+    // Hands over what was read so far, at most `sliceLimit` bytes (into `into`, which is cleared
+    // first); true when more is left, and the ready descriptor then stays readable. When all of
+    // it fits, the buffers swap places, so neither side allocates while output streams.
+    bool takeOutput(QByteArray &into);
     // Waits (at most `timeout`) until the thread has read everything the terminal holds now, or
     // until the buffer is full; true when it caught up. Used when the child has ended, so its
     // last output is shown before its exit.
     bool waitUntilCaughtUp(std::chrono::milliseconds timeout);
 
-    // Enough for the thread to read on while a slice is parsed and painted, small enough that what
-    // was read before a Ctrl+C is shown within a moment, and that twenty terminals streaming at
-    // once still leave the GUI thread time for frames between their slices.
-    static constexpr qsizetype queueLimit = 64 * 1024;
+    // At most this much is handed over at once: twenty terminals streaming at once still leave
+    // the GUI thread time for frames between their slices.
+    static constexpr qsizetype sliceLimit = 64 * 1024;
+    // Enough for the thread to read on while a frame is painted and a few slices are parsed (the
+    // kernel refills only a few kilobytes per read, so a reader that stops waits long for the
+    // next), small enough that what was read before a Ctrl+C is shown within a moment.
+    static constexpr qsizetype queueLimit = 4 * sliceLimit;
 
 private:
     void run();

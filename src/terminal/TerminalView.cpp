@@ -4,6 +4,7 @@
 #include "KeyBindings.h"
 #include "KeyEncoder.h"
 #include "MouseEncoder.h"
+#include "RepaintPacing.h"
 #include "Terminal.h"
 #include "TerminalKeyInput.h"
 #include "TerminalListener.h"
@@ -25,14 +26,6 @@ using namespace tarnwick::vt;
 
 namespace {
 
-// Output is merged into one repaint: the timer restarts on every read, but a repaint waits at
-// most about one frame after the first unpainted read.
-constexpr int mergeDelayMs = 4;
-constexpr int frameCapMs = 16;
-// Repaints come no closer together than this, however the output arrives.
-constexpr qint64 frameIntervalMs = 16;
-// A program in synchronized output is given this long to finish its update before we paint.
-constexpr int synchronizedCapMs = 150;
 constexpr int wheelLines = 3;
 
 } // namespace
@@ -140,7 +133,7 @@ void TerminalView::setThemeColors(const ThemePalette& palette)
 
 void TerminalView::receiveOutput(const QByteArray& bytes)
 {
-    // The pty hands over at most PtyReader::queueLimit bytes per event-loop turn, so a flood of
+    // The pty hands over at most PtyReader::sliceLimit bytes per event-loop turn, so a flood of
     // output never keeps input and other windows waiting longer than one such slice.
     m_terminal->feed(std::string_view(bytes.constData(), size_t(bytes.size())));
     scheduleRepaint();
@@ -150,17 +143,13 @@ void TerminalView::scheduleRepaint()
 {
     if (!m_pendingSince.isValid())
         m_pendingSince.start();
-    const bool synchronized = m_terminal->modes().synchronizedOutput;
-    const int cap = synchronized ? synchronizedCapMs : frameCapMs;
-    const qint64 waited = m_pendingSince.elapsed();
-    qint64 delay = 0;
-    if (waited < cap)
-        delay = synchronized ? cap - waited : std::min<qint64>(mergeDelayMs, cap - waited);
-    // Frames come no closer than one frame apart: output that arrives in a steady trickle (short
-    // lines through the line discipline) would otherwise be painted every few milliseconds, far
-    // more often than a screen shows them. After a pause the first output still paints at once.
+    RepaintPacing::Moment moment;
+    moment.sinceFirstUnpaintedMs = m_pendingSince.elapsed();
     if (m_lastRepaint.isValid())
-        delay = std::max(delay, frameIntervalMs - m_lastRepaint.elapsed());
+        moment.sinceLastRepaintMs = m_lastRepaint.elapsed();
+    moment.lastPaintCostMs = m_lastPaintCostMs;
+    moment.synchronizedOutput = m_terminal->modes().synchronizedOutput;
+    const qint64 delay = RepaintPacing::delayMs(moment);
     if (delay <= 0) {
         flushRepaint();
         return;
@@ -228,6 +217,8 @@ QRect TerminalView::cellRect(int row) const
 
 void TerminalView::paintEvent(QPaintEvent* event)
 {
+    QElapsedTimer cost;
+    cost.start();
     QPainter painter(this);
     painter.setClipRegion(event->region());
     TerminalPaintState state;
@@ -238,6 +229,7 @@ void TerminalView::paintEvent(QPaintEvent* event)
     m_painter.paint(painter, *m_terminal, event->rect(), state);
     m_paintedCursorRow = m_terminal->cursor().y + m_scrollOffset;
     m_paintedCursorColumn = m_terminal->cursor().x;
+    m_lastPaintCostMs = cost.elapsed();
 }
 
 void TerminalView::resizeEvent(QResizeEvent*)

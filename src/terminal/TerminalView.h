@@ -107,8 +107,9 @@ private:
 
     QTimer m_repaintTimer;
     QElapsedTimer m_pendingSince;
-    // When the last repaint was asked for: the next comes no sooner than a frame later.
+    // When the last repaint was asked for, and what painting cost: the next waits accordingly.
     QElapsedTimer m_lastRepaint;
+    qint64 m_lastPaintCostMs = 0;
     QRegion m_pendingRegion;
     int m_paintedCursorRow = -1;
     int m_paintedCursorColumn = -1;

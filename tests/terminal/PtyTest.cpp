@@ -319,7 +319,7 @@ void PtyTest::floodReachesSlowReceiverWholeInOrderBeforeExit()
         if (received[i].toInt() != i + 1)
             QFAIL(qPrintable(QStringLiteral("line %1 reads \"%2\"").arg(i + 1).arg(QString::fromLatin1(received[i]))));
     }
-    QVERIFY(largestHandOver <= PtyReader::queueLimit + 64 * 1024);
+    QVERIFY(largestHandOver <= PtyReader::sliceLimit);
 }
 
 // Output that never pauses long enough to leave the terminal empty for a moment is still handed
