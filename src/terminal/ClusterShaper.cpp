@@ -25,14 +25,12 @@ constexpr float unitsPerPixel = 64;
 
 } // namespace
 
-ClusterShaper::ClusterShaper() : m_buffer(hb_buffer_create())
-{
-}
+ClusterShaper::ClusterShaper() = default;
 
 ClusterShaper::~ClusterShaper()
 {
     clear();
-    hb_buffer_destroy(m_buffer);
+    hb_buffer_destroy(m_buffer); // null is ignored
 }
 
 void ClusterShaper::clear()
@@ -68,6 +66,8 @@ bool ClusterShaper::shape(const QRawFont& font, int fontIndex, std::u32string_vi
     hb_font_t* hbFont = fontFor(font, fontIndex);
     if (!hbFont || text.empty())
         return false;
+    if (!m_buffer)
+        m_buffer = hb_buffer_create(); // only once a cluster needs it: most terminals never do
     hb_buffer_clear_contents(m_buffer);
     hb_buffer_add_utf32(m_buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), 0, int(text.size()));
     hb_buffer_guess_segment_properties(m_buffer);
