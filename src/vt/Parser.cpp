@@ -195,28 +195,35 @@ std::uint64_t load64(const unsigned char* p)
     return word;
 }
 
-// What a character of each encoded length must look like, indexed by that length (0: a byte
-// that starts none). Its continuation bytes are 10xxxxxx; its value lies in [min, min + range]:
-// neither overlong, nor a control, DEL or a C1 code point (U+0080..U+009F, which the general loop
-// drops), nor past U+10FFFF.
-struct EncodedLength {
+// What a character must look like, by the top five bits of its lead byte (which tell its encoded
+// length): its continuation bytes are 10xxxxxx; its value lies in [min, min + range], neither
+// overlong, nor a control, DEL or a C1 code point (U+0080..U+009F, which the general loop drops),
+// nor past U+10FFFF. A lead byte that starts no character has a pattern nothing matches.
+struct LeadPattern {
     std::uint32_t continuationMask; // over the four bytes from the lead byte, lead byte lowest
     std::uint32_t continuationBits;
     std::uint32_t payloadMask;      // the value's bits
     std::uint32_t min;
     std::uint32_t range;
-    std::uint32_t shift;            // drops the bytes after the character
+    std::uint8_t shift;             // drops the bytes after the character
+    std::uint8_t length;            // 0 when the byte starts no character
 };
-constexpr EncodedLength Encodings[5] = {
-    {0, 1, 0, 0, 0, 24}, // never matches
-    {0, 0, 0x7f, 0x20, 0x7e - 0x20, 24},
-    {0xc000, 0x8000, 0x7ff, 0xa0, 0x7ff - 0xa0, 16},
-    {0xc0c000, 0x808000, 0xffff, 0x800, 0xffff - 0x800, 8},
-    {0xc0c0c000, 0x80808000, 0x1fffff, 0x10000, 0x10ffff - 0x10000, 0},
-};
-// The encoded length a lead byte announces, by its top five bits.
-constexpr std::uint8_t LengthOfLead[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                           0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 3, 3, 4, 0};
+constexpr LeadPattern patternFor(int length)
+{
+    switch (length) {
+    case 1: return {0, 0, 0x7f, 0x20, 0x7e - 0x20, 24, 1};
+    case 2: return {0xc000, 0x8000, 0x7ff, 0xa0, 0x7ff - 0xa0, 16, 2};
+    case 3: return {0xc0c000, 0x808000, 0xffff, 0x800, 0xffff - 0x800, 8, 3};
+    case 4: return {0xc0c0c000, 0x80808000, 0x1fffff, 0x10000, 0x10ffff - 0x10000, 0, 4};
+    default: return {0, 1, 0, 0, 0, 24, 0};
+    }
+}
+constexpr std::array<LeadPattern, 32> LeadPatterns = [] {
+    std::array<LeadPattern, 32> patterns{};
+    for (int top = 0; top < 32; ++top)
+        patterns[std::size_t(top)] = patternFor(top < 16 ? 1 : top < 24 ? 0 : top < 28 ? 2 : top < 30 ? 3 : top < 31 ? 4 : 0);
+    return patterns;
+}();
 
 // Decodes the character at `q` (four bytes readable) without a branch: its value in `c`, its
 // length as the return value, or 0 when it is not a whole, valid, printable character.
@@ -224,8 +231,7 @@ constexpr std::uint8_t LengthOfLead[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
 {
     const std::uint32_t lowFirst = std::uint32_t(q[0]) | (std::uint32_t(q[1]) << 8) |
                                    (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[3]) << 24);
-    const int length = LengthOfLead[q[0] >> 3];
-    const EncodedLength& e = Encodings[length];
+    const LeadPattern& e = LeadPatterns[q[0] >> 3];
     // Lead byte highest, trailing bytes dropped, then the six low bits of each byte side by side
     // (the lead byte's marker bits go with the payload mask; an ASCII byte keeps its seventh bit
     // through the 0x7f, which a valid continuation byte has clear).
@@ -235,7 +241,7 @@ constexpr std::uint8_t LengthOfLead[32] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
     const bool valid = ((lowFirst & e.continuationMask) == e.continuationBits) & (value - e.min <= e.range) &
                        (value - 0xd800 >= 0x800);
     c = value;
-    return valid ? length : 0;
+    return valid ? e.length : 0;
 }
 
 } // namespace
