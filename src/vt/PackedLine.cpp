@@ -14,6 +14,8 @@ namespace {
 
 constexpr int CellWords = 3;
 static_assert(sizeof(Cell) == CellWords * 4);
+// Lines of at least this many cells are stored as one word per cell when they have no colours.
+constexpr int CompactFrom = 64;
 
 // Extras header: column in the low 16 bits, mark count, underline style.
 std::uint32_t extrasHeader(const CellExtras& extras)
@@ -26,9 +28,11 @@ std::uint32_t extrasHeader(const CellExtras& extras)
 
 namespace {
 
-// True when none of the first `length` cells has a colour of its own: their second and third
-// words (foreground, background) are all zero.
-bool allDefaultColors(const Cell* cells, int length)
+// True when none of the first `length` of the row's `size` cells has a colour of its own: their
+// second and third words (foreground, background) are all zero. Four cells at a time, the last
+// four reaching past `length` where the row has them: cells past a line's content are default
+// blanks, all zero.
+bool allDefaultColors(const Cell* cells, int length, int size)
 {
     int x = 0;
 #if defined(__SSE2__)
@@ -37,25 +41,29 @@ bool allDefaultColors(const Cell* cells, int length)
     const __m128i colorsOfSecond = _mm_set_epi32(-1, 0, -1, -1);
     const __m128i colorsOfThird = _mm_set_epi32(-1, -1, 0, -1);
     __m128i colors = _mm_setzero_si128();
-    for (; x + 4 <= length; x += 4) {
+    for (; x < length && x + 4 <= size; x += 4) {
         const auto* blocks = reinterpret_cast<const __m128i*>(cells + x);
         colors = _mm_or_si128(colors, _mm_and_si128(_mm_loadu_si128(blocks), colorsOfFirst));
         colors = _mm_or_si128(colors, _mm_and_si128(_mm_loadu_si128(blocks + 1), colorsOfSecond));
         colors = _mm_or_si128(colors, _mm_and_si128(_mm_loadu_si128(blocks + 2), colorsOfThird));
     }
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(colors, _mm_setzero_si128())) != 0xffff) return false;
+#else
+    (void)size;
 #endif
     std::uint32_t rest = 0;
     for (; x < length; ++x) rest |= cells[x].fg.packed() | cells[x].bg.packed();
     return rest == 0;
 }
 
-// The first word of each of the first `length` cells (character and flags) into `out`.
-void copyFirstWords(const Cell* cells, int length, PackedLine::Word* out)
+// The first word of each of the first `length` of the row's `size` cells (character and flags)
+// into `out`, which has room for `room` words: four at a time, the last four reaching past
+// `length` where both sides have room (the words past it are the extras' to write over).
+void copyFirstWords(const Cell* cells, int length, int size, PackedLine::Word* out, int room)
 {
     int x = 0;
 #if defined(__SSE2__)
-    for (; x + 4 <= length; x += 4) {
+    for (; x < length && x + 4 <= size && x + 4 <= room; x += 4) {
         // Blocks a, b, c hold words a0 a1 a2 a3 b0 ... c3; the cells start at a0, a3, b2 and c1.
         const auto* blocks = reinterpret_cast<const __m128i*>(cells + x);
         const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(blocks));
@@ -65,6 +73,9 @@ void copyFirstWords(const Cell* cells, int length, PackedLine::Word* out)
         const __m128 firsts = _mm_shuffle_ps(a, b2c1, _MM_SHUFFLE(2, 0, 3, 0));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_castps_si128(firsts));
     }
+#else
+    (void)size;
+    (void)room;
 #endif
     for (; x < length; ++x) std::memcpy(out + x, cells + x, 4);
 }
@@ -78,7 +89,9 @@ PackedLine::Size PackedLine::measure(const Row& row, int length)
         const CellExtras& extras = row.extras()[i];
         if (extras.column < length) extrasWords += 2 + extras.markCount;
     }
-    const bool defaultColors = allDefaultColors(row.data(), length);
+    // A shorter line goes whole: its copy is a few vector moves, which the colour scan and the
+    // gather would cost more than they save.
+    const bool defaultColors = length >= CompactFrom && allDefaultColors(row.data(), length, row.size());
     return Size{extrasWords, (defaultColors ? 1 : CellWords) * length + extrasWords, defaultColors};
 }
 
@@ -87,7 +100,7 @@ void PackedLine::write(const Row& row, int length, Size size, Word* out)
     Word* const end = out + size.words;
     if (size.defaultColors) {
         // The first word of each cell (character and flags): a third of the bytes to store.
-        copyFirstWords(row.data(), length, out);
+        copyFirstWords(row.data(), length, row.size(), out, size.words);
         out += length;
     } else {
         std::memcpy(out, row.data(), std::size_t(length) * sizeof(Cell));

@@ -11,8 +11,9 @@ namespace tarnwick::vt {
 class Row;
 
 // A scrolled-off line packed into 32-bit words, as the scrollback stores it: its cells (three words
-// each, copied in bulk, which lines by the million per second need; or, when no cell has a colour
-// of its own, as most text has none, only the first word of each: character and flags), then the
+// each, copied in bulk, which lines by the million per second need; or, for a long line whose
+// cells have no colour of their own, as most text has none, only the first word of each:
+// character and flags), then the
 // extras of its cells, each a header word (column, mark count, underline style), the underline
 // colour and the marks, so a cell with one mark costs three words rather than a whole entry.
 class PackedLine {

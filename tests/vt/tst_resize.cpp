@@ -252,24 +252,30 @@ private slots:
         QTest::newRow("marks and wide") << QByteArray("e\xcc\x81\xcc\x82 \xe4\xb8\xad\xe6\x96\x87 a\xcc\x88");
         QTest::newRow("underlines") << QByteArray("\x1b[4:3;58;5;9mcurly\x1b[24m \x1b[4mplain\x1b[21m double\x1b[m");
         QTest::newRow("marks on coloured cells") << QByteArray("\x1b[31mo\xcc\x88\x1b[32mu\xcc\x88\x1b[4:2;58:2::1:2:3mx\xcc\xa3");
-        QTest::newRow("wrapped") << QByteArray("\x1b[35m0123456789abcdefghij") + QByteArray(60, 'z');
+        QTest::newRow("wrapped") << QByteArray("\x1b[35m0123456789abcdefghij") + QByteArray(160, 'z');
+        QTest::newRow("wrapped without colours") << QByteArray(230, 'w');
         QTest::newRow("empty") << QByteArray("");
-        // Lines without colours are stored without them: one coloured cell anywhere keeps them all.
-        for (int at = 0; at < 9; ++at) {
+        // Long lines without colours are stored without them: one coloured cell anywhere keeps
+        // them all. Lines of every length around the four-cell blocks the store works in.
+        const QByteArray tail(60, 't');
+        for (int at : {0, 1, 2, 3, 4, 5, 6, 7, 8, 62, 63, 64, 65, 66, 67, 70, 71}) {
             const QByteArray before(at, 'p');
-            QTest::newRow(qPrintable(QString("foreground only at %1").arg(at))) << before + "\x1b[33mF\x1b[mqrstuvwxyz";
-            QTest::newRow(qPrintable(QString("background only at %1").arg(at))) << before + "\x1b[48;2;0;0;1mB\x1b[mqrstuvwxyz";
+            QTest::newRow(qPrintable(QString("foreground only at %1").arg(at))) << before + "\x1b[33mF\x1b[m" + tail.left(70 - at);
+            QTest::newRow(qPrintable(QString("background only at %1").arg(at))) << before + "\x1b[48;2;0;0;1mB\x1b[m" + tail.left(70 - at);
         }
-        QTest::newRow("marks without colours")
-            << QByteArray("a\xcc\x81\xcc\x82\xcc\x83 b\xcc\x81 c\xcc\x80\xcc\x81\xcc\x82\xcc\x83\xcc\x84\xcc\x85\xcc\x86\xcc\x87 "
-                          "\xe4\xb8\xad\xcc\x81 d\xcc\x88");
-        QTest::newRow("underline without colours") << QByteArray("plain \x1b[4:3mcurly\x1b[24m e\xcc\x81");
+        for (int length : {63, 64, 65, 66, 67, 68, 71, 72, 99, 100})
+            QTest::newRow(qPrintable(QString("plain, %1 cells").arg(length))) << QByteArray(length, 'q');
+        const QByteArray marks = "a\xcc\x81\xcc\x82\xcc\x83 b\xcc\x81 c\xcc\x80\xcc\x81\xcc\x82\xcc\x83\xcc\x84\xcc\x85\xcc\x86\xcc\x87 "
+                                 "\xe4\xb8\xad\xcc\x81 d\xcc\x88";
+        QTest::newRow("marks without colours") << marks;
+        QTest::newRow("marks without colours, long") << tail + marks;
+        QTest::newRow("underline without colours, long") << tail + "plain \x1b[4:3mcurly\x1b[24m e\xcc\x81";
     }
 
     void scrollbackLineReadsAsOnScreen()
     {
         QFETCH(QByteArray, line);
-        constexpr int Columns = 40;
+        constexpr int Columns = 100;
         Terminal terminal(Columns, 5);
         terminal.feed(bytes(line) + "\r\n");
         // The rows the line took, as the screen shows them, then scrolled off.
