@@ -31,13 +31,15 @@ const ShapedCluster& GlyphCache::cluster(char32_t base, std::u32string_view mark
             m_single.clear();
         return *m_single.insert(key, shape(base, marks, face, span));
     }
-    QString key = QString::fromUcs4(&base, 1) + QString::fromUcs4(marks.data(), qsizetype(marks.size()));
-    key.append(QChar(u'0' + face * 2 + span));
-    if (const auto found = m_clusters.constFind(key); found != m_clusters.cend())
-        return *found;
-    if (m_clusters.size() >= maximumEntries)
+    // The key is built in a kept buffer: looking up a cluster already shaped allocates nothing.
+    m_clusterKey.assign(1, base);
+    m_clusterKey.append(marks);
+    m_clusterKey.push_back(char32_t(face * 2 + span));
+    if (const auto found = m_clusters.find(m_clusterKey); found != m_clusters.end())
+        return found->second;
+    if (qsizetype(m_clusters.size()) >= maximumEntries)
         m_clusters.clear();
-    return *m_clusters.insert(key, shape(base, marks, face, span));
+    return m_clusters.emplace(m_clusterKey, shape(base, marks, face, span)).first->second;
 }
 
 void GlyphCache::syncWithFont()

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TerminalFont;
@@ -83,7 +85,9 @@ private:
     // Filled at the first paint: a tab that is never shown costs nothing here.
     std::vector<std::optional<ShapedCluster>> m_ascii;
     QHash<quint64, ShapedCluster> m_single;
-    QHash<QString, ShapedCluster> m_clusters;
+    // Characters with marks, keyed by the characters followed by face and span.
+    std::unordered_map<std::u32string, ShapedCluster> m_clusters;
+    std::u32string m_clusterKey;
     ClusterShaper m_shaper;
     ShapedCluster m_empty;
 };
