@@ -29,6 +29,16 @@ qint64 residentBytes()
     return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
 
+// /bin/sh running `script`, with the test's PATH.
+PtyLaunch shellScript(const char* script)
+{
+    PtyLaunch launch;
+    launch.executable = QStringLiteral("/bin/sh");
+    launch.arguments = {QStringLiteral("-c"), QString::fromUtf8(script)};
+    launch.environment = {QStringLiteral("PATH=") + qEnvironmentVariable("PATH"), QStringLiteral("TERM=xterm-256color")};
+    return launch;
+}
+
 // Counts the paint events of the widget it watches.
 class PaintCounter : public QObject
 {
@@ -167,12 +177,8 @@ private slots:
         view.resize(view.sizeForGrid(40, 6));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        PtyLaunch launch;
-        launch.executable = "/bin/sh";
-        launch.arguments = {"-c", "printf 'hello world\\n'; read x; printf 'more\\n'; read y;"
-                                  "printf '\\033[H\\033[2Jnew content\\n'; read z"};
-        launch.environment = {"PATH=/usr/bin:/bin", "TERM=xterm-256color"};
-        QVERIFY(view.startProcess(launch));
+        QVERIFY(view.startProcess(shellScript("printf 'hello world\\n'; read x; printf 'more\\n'; read y;"
+                                              "printf '\\033[H\\033[2Jnew content\\n'; read z")));
         QTRY_COMPARE(QString::fromStdString(view.terminal().line(0).text()), QString("hello world"));
         const QSize cell = view.sizeForGrid(1, 1);
         QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(cell.width() / 2, cell.height() / 2));
@@ -198,11 +204,7 @@ private slots:
         view.resize(view.sizeForGrid(40, 10));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        PtyLaunch launch;
-        launch.executable = QStringLiteral("/bin/sh");
-        launch.arguments = {QStringLiteral("-c"), QStringLiteral("stty -echo; echo ready; exec cat")};
-        launch.environment = {QStringLiteral("PATH=") + qEnvironmentVariable("PATH")};
-        QVERIFY(view.startProcess(launch));
+        QVERIFY(view.startProcess(shellScript("stty -echo; echo ready; exec cat")));
         QTRY_VERIFY(screenText(view).contains(QStringLiteral("ready")));
         QTest::qWait(100);
 
@@ -244,11 +246,7 @@ private slots:
         view.resize(640, 400);
         int exitStatus = -1;
         connect(view.pty(), &Pty::childExited, this, [&](int status) { exitStatus = status; });
-        PtyLaunch launch;
-        launch.executable = QStringLiteral("/bin/sh");
-        launch.arguments = {QStringLiteral("-c"), QStringLiteral("exec yes \"$(printf '\\033[c')\"")};
-        launch.environment = {QStringLiteral("PATH=") + qEnvironmentVariable("PATH")};
-        QVERIFY(view.startProcess(launch));
+        QVERIFY(view.startProcess(shellScript("exec yes \"$(printf '\\033[c')\"")));
 
         // The scrollback fills first; from then on nothing may grow.
         QTest::qWait(2000);

@@ -9,8 +9,6 @@
 
 namespace tarnwick::vt::testing {
 
-namespace {
-
 std::string utf8(char32_t c)
 {
     std::string out;
@@ -31,6 +29,8 @@ std::string utf8(char32_t c)
     }
     return out;
 }
+
+namespace {
 
 bool sameColor(Color ours, const VTermColor& theirs, bool foreground)
 {

@@ -12,6 +12,9 @@ class Terminal;
 
 namespace tarnwick::vt::testing {
 
+// One character as UTF-8 bytes.
+std::string utf8(char32_t c);
+
 // libvterm's screen as the reference emulator for differential tests and the benchmark.
 class VtermReference {
 public:

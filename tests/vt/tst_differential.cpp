@@ -17,27 +17,6 @@ using namespace tarnwick::vt::testing;
 
 namespace {
 
-std::string utf8(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xc0 | (c >> 6));
-        out += char(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        out += char(0xe0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3f));
-        out += char(0x80 | (c & 0x3f));
-    } else {
-        out += char(0xf0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3f));
-        out += char(0x80 | ((c >> 6) & 0x3f));
-        out += char(0x80 | (c & 0x3f));
-    }
-    return out;
-}
-
 // Random text of every script width and encoded length (ASCII, Latin, Greek, Cyrillic, box
 // drawing, CJK and Hangul two columns wide, characters beyond the BMP narrow and wide), with
 // combining marks and zero-width characters after them, line ends, cursor moves into wide
