@@ -85,18 +85,22 @@ ShapedCluster GlyphCache::shape(char32_t base, std::u32string_view marks, int fa
     return out;
 }
 
+template <typename Place>
+bool GlyphCache::placeFromKnownFonts(int face, Place place)
+{
+    // The face first, then the fallback fonts found for it so far. Fallback fonts are found by
+    // laying text out (placeFromLayout), so each is looked for once, not once per character.
+    if (place(face))
+        return true;
+    const std::vector<int>& fallbacks = m_fallbacks[std::size_t(face)];
+    return std::any_of(fallbacks.cbegin(), fallbacks.cend(), place);
+}
+
 bool GlyphCache::placeFromKnownFont(char32_t c, int face, int span, ShapedCluster& out)
 {
-    // A single character that the face, or a fallback font already found for it, has needs no
-    // shaping: its glyph and advance come straight from the font's tables. Fallback fonts are
-    // found by laying text out (below), so each is looked for once, not once per character.
-    if (placeFromFont(c, face, span, out))
-        return true;
-    for (const int font : m_fallbacks[std::size_t(face)]) {
-        if (placeFromFont(c, font, span, out))
-            return true;
-    }
-    return false;
+    // A single character needs no shaping: its glyph and advance come straight from the font's
+    // tables.
+    return placeFromKnownFonts(face, [&](int font) { return placeFromFont(c, font, span, out); });
 }
 
 bool GlyphCache::placeFromFont(char32_t c, int fontIndex, int span, ShapedCluster& out)
@@ -118,21 +122,21 @@ bool GlyphCache::placeClusterFromKnownFont(std::u32string_view cluster, int face
 {
     // A letter with marks that one known font has whole is shaped with that font's tables alone;
     // only a cluster none of them has goes to text layout, which looks through every font.
-    const auto tryFont = [&](int font) {
-        const QRawFont& raw = m_fonts[std::size_t(font)];
-        if (!raw.isValid() || !std::all_of(cluster.cbegin(), cluster.cend(), [&](char32_t c) { return raw.supportsCharacter(c); }))
-            return false;
-        ClusterShaper::Result shaped;
-        if (!m_shaper.shape(raw, font, cluster, shaped))
-            return false;
-        const float left = std::round((span * m_font.cellWidth() - shaped.advance) / 2);
-        for (const ClusterShaper::Glyph& glyph : shaped.glyphs)
-            out.append({glyph.index, quint16(font), left + glyph.x, glyph.y});
-        return true;
-    };
-    if (tryFont(face))
-        return true;
-    return std::any_of(m_fallbacks[std::size_t(face)].cbegin(), m_fallbacks[std::size_t(face)].cend(), tryFont);
+    return placeFromKnownFonts(face, [&](int font) { return placeClusterFromFont(cluster, font, span, out); });
+}
+
+bool GlyphCache::placeClusterFromFont(std::u32string_view cluster, int fontIndex, int span, ShapedCluster& out)
+{
+    const QRawFont& raw = m_fonts[std::size_t(fontIndex)];
+    if (!raw.isValid() || !std::all_of(cluster.cbegin(), cluster.cend(), [&](char32_t c) { return raw.supportsCharacter(c); }))
+        return false;
+    ClusterShaper::Result shaped;
+    if (!m_shaper.shape(raw, fontIndex, cluster, shaped))
+        return false;
+    const float left = std::round((span * m_font.cellWidth() - shaped.advance) / 2);
+    for (const ClusterShaper::Glyph& glyph : shaped.glyphs)
+        out.append({glyph.index, quint16(fontIndex), left + glyph.x, glyph.y});
+    return true;
 }
 
 float GlyphCache::advanceOf(int fontIndex, quint32 glyph)

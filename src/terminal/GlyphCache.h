@@ -51,9 +51,13 @@ public:
 private:
     void syncWithFont();
     ShapedCluster shape(char32_t base, std::u32string_view marks, int face, int span);
+    // Tries `place(font)` with the face, then with its known fallback fonts, until one succeeds.
+    template <typename Place>
+    bool placeFromKnownFonts(int face, Place place);
     bool placeFromKnownFont(char32_t c, int face, int span, ShapedCluster& out);
     bool placeFromFont(char32_t c, int fontIndex, int span, ShapedCluster& out);
     bool placeClusterFromKnownFont(std::u32string_view cluster, int face, int span, ShapedCluster& out);
+    bool placeClusterFromFont(std::u32string_view cluster, int fontIndex, int span, ShapedCluster& out);
     void placeFromLayout(const QString& text, int face, int span, ShapedCluster& out);
     float advanceOf(int fontIndex, quint32 glyph);
     int fontIndex(const QRawFont& font);

@@ -286,8 +286,8 @@ bool Pty::takeOutput()
 {
     if (!m_reader)
         return false;
-    // The reader's buffer and this one swap places. A receiver that keeps the bytes shares them,
-    // and the reader's next append then gets its own copy.
+    // When the slice is all there is, the reader's buffer and this one swap places. A receiver
+    // that keeps the bytes shares them, and the reader's next append then gets its own copy.
     const bool moreLeft = m_reader->takeOutput(m_readBuffer);
     // Shared while the receivers run, so a hand-over nested inside one of them leaves it alone.
     const QByteArray bytes = m_readBuffer;

@@ -23,6 +23,11 @@ struct CellExtras {
     std::array<char32_t, MaxMarks> marks{};
 
     std::u32string_view combining() const { return {marks.data(), markCount}; }
+    // Marks past MaxMarks are dropped.
+    void addMark(char32_t mark)
+    {
+        if (markCount < MaxMarks) marks[markCount++] = mark;
+    }
 
     // The entry of `column` among `count` entries, or nullptr. From the back: text is written
     // left to right, so the cell just written is usually the last entry.

@@ -12,8 +12,6 @@ namespace tarnwick::vt {
 
 namespace {
 
-constexpr int CellWords = 3;
-static_assert(sizeof(Cell) == CellWords * 4);
 // Lines of at least this many cells are stored as one word per cell when they have no colours.
 constexpr int CompactFrom = 64;
 
@@ -23,10 +21,6 @@ std::uint32_t extrasHeader(const CellExtras& extras)
     return std::uint32_t(extras.column) | (std::uint32_t(extras.markCount) << 16) |
            (std::uint32_t(extras.underline.style) << 24);
 }
-
-} // namespace
-
-namespace {
 
 // True when none of the first `length` of the row's `size` cells has a colour of its own: their
 // second and third words (foreground, background) are all zero. Four cells at a time, the last

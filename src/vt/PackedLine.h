@@ -13,9 +13,9 @@ class Row;
 // A scrolled-off line packed into 32-bit words, as the scrollback stores it: its cells (three words
 // each, copied in bulk, which lines by the million per second need; or, for a long line whose
 // cells have no colour of their own, as most text has none, only the first word of each:
-// character and flags), then the
-// extras of its cells, each a header word (column, mark count, underline style), the underline
-// colour and the marks, so a cell with one mark costs three words rather than a whole entry.
+// character and flags), then the extras of its cells, each a header word (column, mark count,
+// underline style), the underline colour and the marks, so a cell with one mark costs three
+// words rather than a whole entry.
 class PackedLine {
 public:
     // The unit of storage. char32_t rather than uint32_t so that the marks can be handed out as a
@@ -46,8 +46,12 @@ public:
     static Underline underline(const Shape& line, int x);
 
 private:
+    // Words of a whole cell.
+    static constexpr int CellWords = int(sizeof(Cell) / sizeof(Word));
+    static_assert(sizeof(Cell) == CellWords * sizeof(Word));
+
     static const Word* extrasOf(const Shape& line, int x);
-    static int cellWords(const Shape& line) { return line.defaultColors ? 1 : 3; }
+    static int cellWords(const Shape& line) { return line.defaultColors ? 1 : CellWords; }
 };
 
 } // namespace tarnwick::vt

@@ -89,7 +89,7 @@ void Row::appendCombining(int x, char32_t mark)
     Mark* existing = cells_[std::size_t(x)].has(CellFlag::Extras) ? findMark(x) : nullptr;
     if (!existing) existing = &addExtras(x);
     damage(x, x + 1);
-    if (existing->markCount < Mark::MaxMarks) existing->marks[existing->markCount++] = mark;
+    existing->addMark(mark);
 }
 
 void Row::makeExtras()

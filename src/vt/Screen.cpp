@@ -200,7 +200,7 @@ std::size_t Screen::writeSpan(const char32_t* text, std::size_t from, std::size_
         if (width == 0) {
             // The character was written in this span, without extras: the first mark makes them.
             if (!marks) marks = &row.addExtras(base);
-            if (marks->markCount < CellExtras::MaxMarks) marks->marks[marks->markCount++] = c;
+            marks->addMark(c);
             continue;
         }
         if (x + width > columns) break;
