@@ -58,6 +58,10 @@ tarnwick::vt::ColorPalette TerminalColors::corePalette() const
     tarnwick::vt::ColorPalette palette;
     palette.foreground = rgb(m_foreground);
     palette.background = rgb(m_background);
+    palette.cursor = rgb(m_cursor);
+    palette.selectionBackground = rgb(m_selection);
+    // Selected text keeps its own colours: plain text stays in the text colour.
+    palette.selectionForeground = rgb(m_foreground);
     for (std::size_t i = 0; i < m_palette.size(); ++i)
         palette.indexed[i] = rgb(m_palette[i]);
     return palette;

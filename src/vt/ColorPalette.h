@@ -12,11 +12,16 @@ struct Rgb {
     friend constexpr bool operator==(Rgb, Rgb) = default;
 };
 
-// The real colours behind Color::Kind::Default and the 256 indexes, as the view paints them. The
-// core only reads them to answer colour queries; the view sets them whenever its theme changes.
+// The real colours behind Color::Kind::Default and the 256 indexes, the cursor and the selection,
+// as the view paints them. The core only reads them to answer colour queries; the view sets them
+// whenever its theme changes. Until then, xterm's look: the cursor in the text colour and the
+// selection in reverse video.
 struct ColorPalette {
     Rgb foreground{229, 229, 229};
     Rgb background{0, 0, 0};
+    Rgb cursor{229, 229, 229};
+    Rgb selectionBackground{229, 229, 229};
+    Rgb selectionForeground{0, 0, 0};
     std::array<Rgb, 256> indexed = xtermIndexed();
     friend constexpr bool operator==(const ColorPalette&, const ColorPalette&) = default;
 

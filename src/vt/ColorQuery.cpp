@@ -53,14 +53,30 @@ std::string paletteQueries(std::string_view rest, const ColorPalette& palette, s
     return out;
 }
 
-// OSC 10 and 11 take their arguments for successive dynamic colours: "10;?;?" is 10, then 11.
+constexpr int FirstDynamicColor = 10;
+constexpr int LastDynamicColor = 19;
+
+// The dynamic colours the view has: text, background, cursor, selection background and text.
+std::optional<Rgb> dynamicColor(int code, const ColorPalette& palette)
+{
+    switch (code) {
+    case 10: return palette.foreground;
+    case 11: return palette.background;
+    case 12: return palette.cursor;
+    case 17: return palette.selectionBackground;
+    case 19: return palette.selectionForeground;
+    default: return std::nullopt;
+    }
+}
+
+// OSC 10 to 19 take their arguments for successive dynamic colours: "10;?;?" is 10, then 11.
 std::string dynamicQueries(int code, std::string_view rest, const ColorPalette& palette, std::string_view terminator)
 {
     std::string out;
-    for (; !rest.empty() && code <= 11; ++code) {
+    for (; !rest.empty() && code <= LastDynamicColor; ++code) {
         if (nextField(rest) != "?") continue;
-        const Rgb color = code == 10 ? palette.foreground : palette.background;
-        out += answer(std::to_string(code) + ';', color, terminator);
+        if (const std::optional<Rgb> color = dynamicColor(code, palette))
+            out += answer(std::to_string(code) + ';', *color, terminator);
     }
     return out;
 }
@@ -73,7 +89,7 @@ std::string answerColorQuery(std::string_view payload, const ColorPalette& palet
     const std::optional<int> code = number(nextField(rest), 999);
     if (!code) return {};
     if (*code == 4) return paletteQueries(rest, palette, terminator);
-    if (*code == 10 || *code == 11) return dynamicQueries(*code, rest, palette, terminator);
+    if (*code >= FirstDynamicColor && *code <= LastDynamicColor) return dynamicQueries(*code, rest, palette, terminator);
     return {};
 }
 

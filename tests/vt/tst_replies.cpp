@@ -43,8 +43,16 @@ private slots:
                                            << QByteArray("\x1b]10;rgb:e5e5/e5e5/e5e5\x07\x1b]11;rgb:0000/0000/0000\x07");
         QTest::newRow("palette entries") << QByteArray("\x1b]4;1;?;232;?;2\x07")
                                          << QByteArray("\x1b]4;1;rgb:cdcd/0000/0000\x07\x1b]4;232;rgb:0808/0808/0808\x07");
+        QTest::newRow("cursor and selection colours")
+            << QByteArray("\x1b]12;?\x07\x1b]17;?\x07\x1b]19;?\x1b\\")
+            << QByteArray("\x1b]12;rgb:e5e5/e5e5/e5e5\x07\x1b]17;rgb:e5e5/e5e5/e5e5\x07\x1b]19;rgb:0000/0000/0000\x1b\\");
+        // 13 to 16 and 18 are colours the view does not have: passed over, the later ones answered.
+        QTest::newRow("12 to 17 in one") << QByteArray("\x1b]12;?;?;?;?;?;?\x07")
+                                         << QByteArray("\x1b]12;rgb:e5e5/e5e5/e5e5\x07\x1b]17;rgb:e5e5/e5e5/e5e5\x07");
+        QTest::newRow("no dynamic colour past 19") << QByteArray("\x1b]19;?;?\x07\x1b]20;?\x07")
+                                                   << QByteArray("\x1b]19;rgb:0000/0000/0000\x07");
         QTest::newRow("palette index out of range") << QByteArray("\x1b]4;256;?\x07\x1b]4;x;?\x07") << QByteArray();
-        QTest::newRow("colour changes unanswered") << QByteArray("\x1b]4;1;#ff0000\x07\x1b]11;#ffffff\x07\x1b]12;?\x07") << QByteArray();
+        QTest::newRow("colour changes unanswered") << QByteArray("\x1b]4;1;#ff0000\x07\x1b]11;#ffffff\x07\x1b]12;#00ff00\x07") << QByteArray();
         QTest::newRow("clipboard ignored") << QByteArray("\x1b]52;c;aGVsbG8=\x07\x1b]52;c;?\x07") << QByteArray();
     }
 
@@ -66,10 +74,13 @@ private slots:
         ColorPalette palette;
         palette.background = {0x12, 0x34, 0x56};
         palette.indexed[4] = {0xff, 0x80, 0x01};
+        palette.cursor = {0xab, 0xcd, 0xef};
+        palette.selectionBackground = {0x01, 0x02, 0x03};
         terminal.setPalette(palette);
-        terminal.feed("\x1b]11;?\x07\x1b]4;4;?\x07");
+        terminal.feed("\x1b]11;?\x07\x1b]4;4;?\x07\x1b]12;?;?;?;?;?;?\x07");
         QCOMPARE(QByteArray::fromStdString(listener.replies),
-                 QByteArray("\x1b]11;rgb:1212/3434/5656\x07\x1b]4;4;rgb:ffff/8080/0101\x07"));
+                 QByteArray("\x1b]11;rgb:1212/3434/5656\x07\x1b]4;4;rgb:ffff/8080/0101\x07"
+                            "\x1b]12;rgb:abab/cdcd/efef\x07\x1b]17;rgb:0101/0202/0303\x07"));
     }
 
     void events_data()
