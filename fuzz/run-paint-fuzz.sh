@@ -20,8 +20,9 @@ clang++ -std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer,addres
   "$root/fuzz/paint_fuzz.cpp" \
   $(pkg-config --libs libutf8proc harfbuzz Qt6Gui) -o "$out/paint_fuzz"
 # Qt keeps fonts and caches for the life of the process: those are not leaks of ours. Qt's
-# warnings about fonts without OpenType tables for a script would drown the fuzzer's own output.
-export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.qpa.fonts.warning=false;qt.text.font.*=false"
+# warnings (one per font without OpenType tables for a script, thousands of them) would drown the
+# fuzzer's own output; they are not findings.
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="*.warning=false"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 "$out/paint_fuzz" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -max_len=4096 -print_final_stats=1 \
   -artifact_prefix="$out/" \
