@@ -25,6 +25,14 @@ bool EmojiSequence::startsFlag(const LineView& line, int column)
 int EmojiSequence::end(const LineView& line, int column, std::u32string& text)
 {
     text.clear();
+    // The common case first, for every cell painted: no joiner mark (the cell has no marks), no
+    // flag letter, no modifier after it.
+    const Cell cell = line.cell(column);
+    if (!cell.has(CellFlag::Extras) && !isRegionalIndicator(cell.codepoint)) {
+        const int next = nextCell(line, column);
+        if (next >= line.columns() || !isModifier(line.cell(next).codepoint))
+            return column;
+    }
     const auto append = [&](int x) {
         text.push_back(line.cell(x).codepoint);
         text.append(line.combining(x));
