@@ -1,5 +1,6 @@
-// Replays the committed fuzz corpus through the fuzz target in the normal build, so CI checks
-// every input that once found something, fast and without the fuzzing toolchain.
+// Replays a committed fuzz corpus through its fuzz target in the normal build, so CI checks
+// every input that once found something, fast and without the fuzzing toolchain. FUZZ_CORPUS
+// names the folder; FUZZ_NEEDS_GUI runs the target inside a GUI application (the painter's).
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -15,7 +16,7 @@ private slots:
     void replay_data()
     {
         QTest::addColumn<QString>("path");
-        const QDir corpus(QStringLiteral(VT_FUZZ_CORPUS));
+        const QDir corpus(QStringLiteral(FUZZ_CORPUS));
         const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
         QVERIFY(!files.isEmpty());
         for (const QString& name : files) QTest::newRow(qPrintable(name)) << corpus.filePath(name);
@@ -31,5 +32,9 @@ private slots:
     }
 };
 
+#ifdef FUZZ_NEEDS_GUI
+QTEST_MAIN(FuzzCorpusTest)
+#else
 QTEST_GUILESS_MAIN(FuzzCorpusTest)
+#endif
 #include "tst_fuzz_corpus.moc"

@@ -13,6 +13,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ "${TARNWICK_SANITIZE:-1}" != 0 ]]; then
   sanitized=${TARNWICK_SANITIZED_BUILD_DIR:-$root/build-asan}
   TARNWICK_BUILD_DIR=$sanitized "$root/scripts/build.sh" -DTARNWICK_SANITIZE=ON
-  # The short libFuzzer run builds its own sanitized binary and has run in the normal tree.
-  (cd "$sanitized" && ctest --output-on-failure --parallel "$(nproc)" -E '^vt_fuzz_short$' "$@")
+  # The short libFuzzer runs build their own sanitized binaries and have run in the normal tree.
+  (cd "$sanitized" && ctest --output-on-failure --parallel "$(nproc)" -E '^(vt|paint)_fuzz_short$' "$@")
 fi

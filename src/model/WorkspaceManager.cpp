@@ -1060,21 +1060,36 @@ QList<QUuid> tabIdsInOrder(const QList<Workspace>& workspaces)
 
 } // namespace
 
+bool WorkspaceManager::readingUnderWay() const
+{
+    if (!m_readingUnderWay)
+        return false;
+    // Only this object still holds the reading: the terminal side dropped its callback, and no
+    // answer can come any more.
+    if (m_readingUnderWay.use_count() == 1)
+        return false;
+    // A reading stuck on the terminal side (a process whose /proc entries block) is given up;
+    // should it come back after all, it is no longer the one awaited and is dropped.
+    return m_readingAge.elapsed() < qint64(OverdueReadingPeriods) * m_pollIntervalMs;
+}
+
 void WorkspaceManager::pollRunningProcesses()
 {
-    if (m_pollUnderWay)
+    if (readingUnderWay())
         return;
-    m_pollUnderWay = true;
+    auto reading = std::make_shared<const int>(0);
+    m_readingUnderWay = reading;
+    m_readingAge.start();
     QPointer<WorkspaceManager> self(this);
-    m_terminals.requestTabStates(tabIdsInOrder(m_workspaces), [self](TabProcessState state) {
-        if (self)
+    m_terminals.requestTabStates(tabIdsInOrder(m_workspaces), [self, reading](TabProcessState state) {
+        if (self && self->m_readingUnderWay == reading)
             self->publishTabStates(std::move(state));
     });
 }
 
 void WorkspaceManager::publishTabStates(TabProcessState state)
 {
-    m_pollUnderWay = false;
+    m_readingUnderWay.reset();
     // Tabs closed while the reading ran are no longer anyone's business.
     const QSet<QUuid> current = allTabIds();
     state.runningTabIds.intersect(current);

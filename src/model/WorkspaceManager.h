@@ -11,6 +11,7 @@
 #include "WorkspaceTheme.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -22,6 +23,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -237,7 +239,8 @@ public:
     void startProcessPolling();
     // Asks the terminal side for a reading of every tab's processes and publishes it when it
     // arrives. A poll while a reading is still under way does nothing, so slow readings never
-    // pile up.
+    // pile up; a reading that was dropped, or is overdue by several periods, no longer counts as
+    // under way, so the poll never stops for good.
     void pollRunningProcesses();
     // Reads every tab's directory at once and saves when one changed. Called before quitting:
     // the poll may not have seen the last `cd` yet.
@@ -352,6 +355,9 @@ private:
     template <typename T, typename Signal>
     void publish(T& field, const T& value, Signal changed);
 
+    bool readingUnderWay() const;
+    // Periods after which a reading that has not come back is given up.
+    static constexpr int OverdueReadingPeriods = 5;
     void publishTabStates(TabProcessState state);
     // Stores the directories that changed and saves when one did.
     void storeWorkingDirectories(const QHash<QUuid, QString>& directories);
@@ -377,7 +383,10 @@ private:
     QSet<QUuid> m_runningTabIds;
     QHash<QUuid, QString> m_foregroundProcessNames;
     QTimer* m_processPollTimer = nullptr;
-    bool m_pollUnderWay = false;
+    // The reading under way: the callback handed to the terminal side holds the other reference,
+    // so a reading the terminal side dropped leaves this one alone.
+    std::shared_ptr<const int> m_readingUnderWay;
+    QElapsedTimer m_readingAge;
     std::optional<SavedLayout> m_layoutToRename;
     double m_terminalFontSize = defaultTerminalFontSize;
     WorkspaceTheme m_activeTheme = WorkspaceTheme::cyberCanvas;

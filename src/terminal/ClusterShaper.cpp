@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace {
 
 // Hands HarfBuzz the font's tables as the font engine has them, so no file is opened twice and
@@ -40,6 +42,16 @@ void ClusterShaper::clear()
     m_fonts.clear();
 }
 
+int ClusterShaper::unitsPerEm(const QRawFont& font)
+{
+    const QByteArray header = font.fontTable("head");
+    const int units = header.size() >= 20 ? (uchar(header[18]) << 8) | uchar(header[19]) : 0;
+    // The format allows 16 to 16384; anything else is a broken header.
+    if (units >= 16 && units <= 16384)
+        return units;
+    return std::max(1, int(font.unitsPerEm()));
+}
+
 hb_font_t* ClusterShaper::fontFor(const QRawFont& font, int fontIndex)
 {
     if (fontIndex < 0)
@@ -50,7 +62,7 @@ hb_font_t* ClusterShaper::fontFor(const QRawFont& font, int fontIndex)
     if (!prepared) {
         hb_face_t* face = hb_face_create_for_tables(referenceTable, new QRawFont(font),
                                                     [](void* data) { delete static_cast<QRawFont*>(data); });
-        hb_face_set_upem(face, unsigned(font.unitsPerEm()));
+        hb_face_set_upem(face, unsigned(unitsPerEm(font)));
         prepared = hb_font_create(face);
         hb_face_destroy(face);
         const int scale = int(font.pixelSize() * unitsPerPixel);

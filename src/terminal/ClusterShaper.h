@@ -39,6 +39,9 @@ public:
     bool shape(const QRawFont& font, int fontIndex, std::u32string_view text, Result& out);
     // Forgets every prepared font (the fonts behind the indexes changed).
     void clear();
+    // Design units per em as the font's header gives them, which its metrics tables are written
+    // in. Not QRawFont::unitsPerEm(): for a font of colour bitmaps that is the bitmaps' size.
+    static int unitsPerEm(const QRawFont& font);
 
 private:
     hb_font_t* fontFor(const QRawFont& font, int fontIndex);

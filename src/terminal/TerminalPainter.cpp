@@ -1,6 +1,7 @@
 #include "TerminalPainter.h"
 
 #include "BoxDrawingPainter.h"
+#include "EmojiSequence.h"
 #include "Terminal.h"
 #include "TerminalColors.h"
 #include "TerminalFont.h"
@@ -74,6 +75,7 @@ void TerminalPainter::paint(QPainter& painter, const Terminal& terminal, const Q
     for (int row = firstRow; row <= lastRow; ++row)
         gatherText(painter, terminal.line(row - state.scrollOffset), row * cellHeight, reverseVideo);
     drawBatches(painter);
+    drawMissing(painter);
     drawDecorations(painter);
     paintCursor(painter, terminal, state);
 }
@@ -109,6 +111,7 @@ void TerminalPainter::paintBackgrounds(QPainter& painter, const LineView& line, 
 void TerminalPainter::gatherText(QPainter& painter, const LineView& line, int top, bool reverseVideo)
 {
     ColorMemo colors(m_colors, reverseVideo);
+    int drawnUntil = 0; // cells before this column were drawn with an emoji sequence
     for (int x = 0; x < line.columns(); ++x) {
         const Cell cell = line.cell(x);
         if (cell.has(CellFlag::WideSpacer))
@@ -124,7 +127,10 @@ void TerminalPainter::gatherText(QPainter& painter, const LineView& line, int to
         const int span = cell.has(CellFlag::Wide) ? 2 : 1;
         if (decorated)
             addDecorations(line, x, span, top, color);
-        if (!blank)
+        if (blank || x < drawnUntil)
+            continue;
+        drawnUntil = addSequence(line, x, top, color);
+        if (drawnUntil <= x)
             addCell(painter, line, x, top, color);
     }
 }
@@ -141,10 +147,33 @@ void TerminalPainter::addCell(QPainter& painter, const LineView& line, int colum
                                 QColor::fromRgba(color), m_font.lineWidth());
         return;
     }
-    const ShapedCluster& glyphs = m_glyphs.cluster(cell.codepoint, marks, faceOf(cell), span);
+    addGlyphs(m_glyphs.cluster(cell.codepoint, marks, faceOf(cell), span), column, span, top, color);
+}
+
+int TerminalPainter::addSequence(const LineView& line, int column, int top, QRgb color)
+{
+    // Most cells start no sequence: only a joiner mark, a regional indicator or a modifier next
+    // door makes one, and EmojiSequence::end answers at once for the rest.
+    const int end = EmojiSequence::end(line, column, m_sequence);
+    if (end <= column)
+        return column;
+    const ShapedCluster& glyphs = m_glyphs.sequence(m_sequence, faceOf(line.cell(column)), end - column);
+    if (glyphs.isEmpty())
+        return column;
+    addGlyphs(glyphs, column, end - column, top, color);
+    return end;
+}
+
+void TerminalPainter::addGlyphs(const ShapedCluster& glyphs, int column, int span, int top, QRgb color)
+{
+    const int cellWidth = m_font.cellWidth();
     const float left = float(column * cellWidth);
     const float baseline = float(top + m_font.ascent());
     for (const PlacedGlyph& glyph : glyphs) {
+        if (glyph.font == PlacedGlyph::missingFont) {
+            m_missing.emplace_back(QRect(column * cellWidth, top, span * cellWidth, m_font.cellHeight()), color);
+            continue;
+        }
         GlyphBatch& batch = batchFor(glyph.font, color);
         batch.glyphs.push_back(glyph.index);
         batch.positions.emplace_back(left + glyph.x, baseline + glyph.y);
@@ -226,6 +255,22 @@ void TerminalPainter::drawBatches(QPainter& painter)
     m_batchIndex.clear();
 }
 
+void TerminalPainter::drawMissing(QPainter& painter)
+{
+    // An outline a little inside the cells, so neighbouring boxes stay apart and read as boxes.
+    const int inset = std::max(1, m_font.cellWidth() / 8);
+    for (const auto& [cells, color] : m_missing) {
+        const QRect box = cells.adjusted(inset, inset, -inset, -inset);
+        const QColor pen = QColor::fromRgba(color);
+        const int width = m_font.lineWidth();
+        painter.fillRect(box.left(), box.top(), box.width(), width, pen);
+        painter.fillRect(box.left(), box.bottom() - width + 1, box.width(), width, pen);
+        painter.fillRect(box.left(), box.top(), width, box.height(), pen);
+        painter.fillRect(box.right() - width + 1, box.top(), width, box.height(), pen);
+    }
+    m_missing.clear();
+}
+
 void TerminalPainter::drawDecorations(QPainter& painter)
 {
     for (const Decoration& decoration : m_decorations) {
@@ -265,6 +310,7 @@ void TerminalPainter::paintCursor(QPainter& painter, const Terminal& terminal, c
         if (under.codepoint > U' ' || !line.combining(cursor.x).empty()) {
             addCell(painter, line, cursor.x, cell.top(), m_colors.cursorText().rgba());
             drawBatches(painter);
+            drawMissing(painter);
         }
         break;
     case CursorShape::Underline:

@@ -10,6 +10,8 @@
 #include <QRect>
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -30,8 +32,10 @@ struct TerminalPaintState
 
 // Paints rows of a terminal into the rectangle that needs it: backgrounds in runs of one colour,
 // then the text as glyph runs (one draw call per font and colour for the whole area, glyphs
-// placed on the cell grid by the glyph cache), box-drawing characters as geometry, then
-// underlines in their styles and colours and strike-through, then the cursor.
+// placed on the cell grid by the glyph cache), box-drawing characters as geometry, a box for
+// text no font has, then underlines in their styles and colours and strike-through, then the
+// cursor. Emoji sequences spread over several cells are drawn as one glyph across them when a
+// font joins them.
 class TerminalPainter
 {
 public:
@@ -61,11 +65,14 @@ private:
                           bool reverseVideo, const TerminalPaintState& state) const;
     void gatherText(QPainter& painter, const tarnwick::vt::LineView& line, int top, bool reverseVideo);
     void addCell(QPainter& painter, const tarnwick::vt::LineView& line, int column, int top, QRgb color);
+    int addSequence(const tarnwick::vt::LineView& line, int column, int top, QRgb color);
+    void addGlyphs(const ShapedCluster& glyphs, int column, int span, int top, QRgb color);
     void addDecorations(const tarnwick::vt::LineView& line, int column, int span, int top, QRgb color);
     void addDecoration(const Decoration& decoration);
     GlyphBatch& batchFor(quint16 font, QRgb color);
     void drawBatches(QPainter& painter);
     void drawDecorations(QPainter& painter);
+    void drawMissing(QPainter& painter);
     void paintCursor(QPainter& painter, const tarnwick::vt::Terminal& terminal, const TerminalPaintState& state);
 
     const TerminalFont& m_font;
@@ -77,4 +84,7 @@ private:
     std::size_t m_lastBatch = 0;
     QHash<quint64, std::size_t> m_batchIndex;
     std::vector<Decoration> m_decorations;
+    // Boxes for text no font has a glyph for, with their colours.
+    std::vector<std::pair<QRect, QRgb>> m_missing;
+    std::u32string m_sequence;
 };

@@ -68,6 +68,17 @@ Rendered render(const QByteArray& bytes, int columns, int rows, int pixelSize = 
     return out;
 }
 
+// Whether the painter draws the sequence, spread over `cells` cells, as one glyph.
+bool drawnAsOne(const QString& sequence, int cells)
+{
+    TerminalFont font;
+    font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(16);
+    GlyphCache cache(font);
+    const QList<uint> ucs4 = sequence.toUcs4();
+    return !cache.sequence(std::u32string(ucs4.cbegin(), ucs4.cend()), 0, cells).isEmpty();
+}
+
 } // namespace
 
 // What the painter puts into each cell: glyphs on the grid, marks over their letters, lines and
@@ -305,9 +316,13 @@ private slots:
         font.setPixelSize(16);
         GlyphCache cache(font);
         const QString samples = QStringLiteral(u"\u4e16\u6f22\ud55c\u3042");
+        int drawn = 0;
         for (const char32_t c : samples.toUcs4()) {
             const ShapedCluster& placed = cache.cluster(c, {}, 0, 2);
             QCOMPARE(placed.size(), 1);
+            if (placed[0].font == PlacedGlyph::missingFont)
+                continue; // no font on this machine has it
+            ++drawn;
             const QRawFont& drawing = cache.font(placed[0].font);
             const QList<quint32> own = drawing.glyphIndexesForString(QString::fromUcs4(&c, 1));
             QCOMPARE(own.size(), 1);
@@ -316,6 +331,122 @@ private slots:
             if (placed[0].font >= 4) // a fallback font
                 QCOMPARE(drawing.hintingPreference(), QFont::PreferNoHinting);
         }
+        if (drawn == 0)
+            QSKIP("needs a font for Chinese, Korean and Japanese characters");
+    }
+
+    // Letters of scripts no installed font may cover: whatever happens, painting goes on and the
+    // cell shows something (the letter, or a box in its place), within its own cells.
+    void anyScriptIsDrawnInItsCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Bengali") << QStringLiteral(u"\u0995");
+        QTest::newRow("Devanagari conjunct") << QStringLiteral(u"\u0915\u094d\u0937\u093f");
+        QTest::newRow("Tamil") << QStringLiteral(u"\u0b95");
+        QTest::newRow("Telugu") << QStringLiteral(u"\u0c15");
+        QTest::newRow("Kannada") << QStringLiteral(u"\u0c95");
+        QTest::newRow("Malayalam") << QStringLiteral(u"\u0d15");
+        QTest::newRow("Gujarati") << QStringLiteral(u"\u0a95");
+        QTest::newRow("Gurmukhi") << QStringLiteral(u"\u0a15");
+        QTest::newRow("Sinhala") << QStringLiteral(u"\u0d9a");
+        QTest::newRow("Khmer") << QStringLiteral(u"\u1780\u17d2\u1780");
+        QTest::newRow("unassigned astral") << QStringLiteral(u"\U0003fffd");
+        QTest::newRow("private use") << QStringLiteral(u"\U000f0001");
+        QTest::newRow("marks alone") << QStringLiteral(u"\u0301\u0302x");
+    }
+    void anyScriptIsDrawnInItsCells()
+    {
+        QFETCH(QString, text);
+        tarnwick::vt::Terminal terminal(20, 1);
+        const QByteArray utf8 = text.toUtf8();
+        terminal.feed(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        const int cells = terminal.cursor().x;
+        for (const char* face : {"", "\x1b[1m", "\x1b[3m", "\x1b[1;3m"}) {
+            const Rendered r = render("  " + QByteArray(face) + utf8 + "\x1b[m    ", 20, 1);
+            QVERIFY2(r.inkIn(r.cells(2, 0, std::max(cells, 1))) > 0, face);
+            QCOMPARE(r.inkIn(r.cells(0, 0, 1)), 0);
+            QCOMPARE(r.inkIn(r.cells(2 + cells + 1, 0, 3)), 0);
+        }
+    }
+
+    // A character no font has is a box as wide as its cells, so the gap shows what is missing.
+    void missingCharactersAreBoxesOfTheirWidth_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("unassigned, narrow") << QStringLiteral(u"\u0378") << 1;
+        QTest::newRow("newest ideograph, wide") << QStringLiteral(u"\U00031350") << 2;
+    }
+    void missingCharactersAreBoxesOfTheirWidth()
+    {
+        QFETCH(QString, character);
+        QFETCH(int, cells);
+        const Rendered r = render(" " + character.toUtf8() + " ", 4, 1);
+        const QRect area = r.cells(1, 0, cells);
+        int left = area.right();
+        int right = area.left();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (r.ink(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(left - area.left() <= r.cellWidth / 4 && area.right() - right <= r.cellWidth / 4,
+                 qPrintable(QStringLiteral("ink from %1 to %2 in %3..%4").arg(left).arg(right).arg(area.left()).arg(area.right())));
+        QCOMPARE(r.inkIn(r.cells(0, 0)), 0);
+        QCOMPARE(r.inkIn(r.cells(1 + cells, 0)), 0);
+    }
+
+    // Emoji sequences the core spreads over several cells: whether a font joins them into one
+    // glyph or each part is drawn alone, nothing lands in the cells around them.
+    void emojiSequencesStayInTheirCells_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::newRow("family") << QStringLiteral(u"\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        QTest::newRow("technologist") << QStringLiteral(u"\U0001F9D1\u200D\U0001F4BB");
+        QTest::newRow("rainbow flag") << QStringLiteral(u"\U0001F3F3\uFE0F\u200D\U0001F308");
+        QTest::newRow("skin tone and joiner") << QStringLiteral(u"\U0001F469\U0001F3FD\u200D\U0001F4BB");
+        QTest::newRow("flag") << QStringLiteral(u"\U0001F1E9\U0001F1EA");
+        QTest::newRow("three regional indicators") << QStringLiteral(u"\U0001F1E9\U0001F1EA\U0001F1FA");
+        QTest::newRow("joiner before a letter") << QStringLiteral(u"\U0001F468\u200Dx");
+    }
+    void emojiSequencesStayInTheirCells()
+    {
+        QFETCH(QString, sequence);
+        tarnwick::vt::Terminal terminal(20, 1);
+        const QByteArray utf8 = sequence.toUtf8();
+        terminal.feed(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        const int cells = terminal.cursor().x;
+        const Rendered r = render("  " + utf8 + "  x", 20, 1);
+        const Rendered reference = render("  " + QByteArray(cells, ' ') + "  x", 20, 1);
+        QVERIFY(r.inkIn(r.cells(2, 0, cells)) > 0);
+        QCOMPARE(r.inkIn(r.cells(0, 0, 2)), 0);
+        QCOMPARE(r.inkIn(r.cells(2 + cells, 0, 2)), 0);
+        QCOMPARE(r.image.copy(r.cells(2 + cells, 0, 3)), reference.image.copy(reference.cells(2 + cells, 0, 3)));
+        // Each part's ink stays in the cells that hold it (or in the whole span when one glyph
+        // draws it): no part is lost.
+        for (int x = 2; x < 2 + cells;) {
+            const bool wide = terminal.line(0).cell(x - 2).has(tarnwick::vt::CellFlag::Wide);
+            QVERIFY2(r.inkIn(r.cells(x, 0, wide ? 2 : 1)) > 0 || drawnAsOne(sequence, cells),
+                     qPrintable(QStringLiteral("nothing in column %1").arg(x)));
+            x += wide ? 2 : 1;
+        }
+    }
+
+    void joinedSequencesAreOneGlyphAcrossTheirCells()
+    {
+        TerminalFont font;
+        font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(16);
+        GlyphCache cache(font);
+        const std::u32string family = U"\U0001F468\u200D\U0001F469\u200D\U0001F467";
+        if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+            QSKIP("needs a colour emoji font (fonts-noto-color-emoji)");
+        const ShapedCluster& joined = cache.sequence(family, 0, 6);
+        QCOMPARE(joined.size(), 1);
+        QVERIFY(joined[0].font != PlacedGlyph::missingFont);
+        // A pair of letters no font joins is left to the cells one by one.
+        QVERIFY(cache.sequence(U"a\u200Db", 0, 2).isEmpty());
     }
 
     void wideCharactersStayInTheirTwoCells()
