@@ -41,7 +41,24 @@
 // stop the run: the next gestures happen inside that dialog's event loop, as a user's would.
 //
 // TARNWICK_GESTURE_SEED and TARNWICK_GESTURE_STEPS choose the run (the defaults are printed, so
-// a failing run can be replayed); TARNWICK_GESTURE_LOG=1 prints every gesture.
+// a failing run can be replayed); TARNWICK_GESTURE_LOG=1 prints every gesture (pass -maxwarnings 0
+// for a long run, or QtTest stops printing after 2000 lines).
+
+namespace {
+
+QtMessageHandler testLogger = nullptr;
+
+// The offscreen platform says for every dialog that it cannot raise it or grab the keyboard; that
+// is no news and would crowd the gestures out of the log.
+void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    testLogger(type, context, message);
+}
+
+} // namespace
+
 class RandomGestureTest : public QObject
 {
     Q_OBJECT
@@ -572,6 +589,7 @@ private slots:
     {
         // The run goes on after a confirmed quit; nothing may end the application's loops.
         qApp->setQuitOnLastWindowClosed(false);
+        testLogger = qInstallMessageHandler(dropPlatformNoise);
     }
 
     void randomGestures()
