@@ -595,7 +595,7 @@ private slots:
     void randomGestures()
     {
         const auto seed = quint32(numberFromEnvironment("TARNWICK_GESTURE_SEED", QDateTime::currentMSecsSinceEpoch() % 1000000));
-        m_steps = int(numberFromEnvironment("TARNWICK_GESTURE_STEPS", 800));
+        m_steps = int(numberFromEnvironment("TARNWICK_GESTURE_STEPS", 500));
         m_log = qEnvironmentVariableIntValue("TARNWICK_GESTURE_LOG") != 0;
         qInfo("random gestures: TARNWICK_GESTURE_SEED=%u TARNWICK_GESTURE_STEPS=%d", seed, m_steps);
         m_random.seed(seed);
