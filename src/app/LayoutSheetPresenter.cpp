@@ -1,5 +1,7 @@
 #include "LayoutSheetPresenter.h"
 
+#include "DialogTeardown.h"
+
 LayoutSheetPresenter::LayoutSheetPresenter(WorkspaceManager& manager, QWidget* window)
     : QObject(window), m_manager(manager), m_window(window)
 {
@@ -21,7 +23,7 @@ void LayoutSheetPresenter::syncSaveSheet()
     if (!m_manager.showSaveLayoutSheet()) {
         // Forgotten first, so its closing does not touch the flag that is already down.
         if (LayoutNameSheet* sheet = std::exchange(m_saveSheet, nullptr))
-            sheet->reject();
+            DialogTeardown::closeInnermostFirst(sheet);
         return;
     }
     if (m_saveSheet)
@@ -49,8 +51,7 @@ void LayoutSheetPresenter::syncRenameSheet()
 {
     const std::optional<SavedLayout>& layout = m_manager.layoutToRename();
     if (m_renameSheet && (!layout || layout->id != m_renamingLayoutId)) {
-        LayoutNameSheet* sheet = std::exchange(m_renameSheet, nullptr);
-        sheet->reject();
+        DialogTeardown::closeInnermostFirst(std::exchange(m_renameSheet, nullptr));
     }
     if (!layout || m_renameSheet)
         return;

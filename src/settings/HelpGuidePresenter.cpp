@@ -1,5 +1,6 @@
 #include "HelpGuidePresenter.h"
 
+#include "DialogTeardown.h"
 #include "HelpGuideSheetView.h"
 
 HelpGuidePresenter::HelpGuidePresenter(WorkspaceManager& manager, QWidget* window)
@@ -14,7 +15,7 @@ void HelpGuidePresenter::syncGuide()
     if (!m_manager.showHelpSheet()) {
         // Forgotten first, so its closing leaves the lowered flag alone.
         if (HelpGuideSheetView* guide = std::exchange(m_guide, nullptr))
-            guide->reject();
+            DialogTeardown::closeInnermostFirst(guide);
         return;
     }
     if (m_guide)

@@ -1,5 +1,6 @@
 #include "SettingsSheetPresenter.h"
 
+#include "DialogTeardown.h"
 #include "SettingsSheetView.h"
 
 #include <QWidget>
@@ -14,8 +15,10 @@ SettingsSheetPresenter::SettingsSheetPresenter(WorkspaceManager& manager, QWidge
 void SettingsSheetPresenter::sync()
 {
     if (!m_manager.showSettingsSheet()) {
+        // Forgotten first, so its closing leaves the lowered flag alone; a file panel or a
+        // question open over it closes before it does.
         if (SettingsSheetView* sheet = std::exchange(m_sheet, nullptr))
-            sheet->reject();
+            DialogTeardown::closeInnermostFirst(sheet);
         return;
     }
     if (m_sheet)
@@ -23,10 +26,11 @@ void SettingsSheetPresenter::sync()
     auto* sheet = new SettingsSheetView(m_manager, m_window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_sheet == sheet)
-            m_sheet = nullptr;
-        if (m_manager.showSettingsSheet())
-            m_manager.setShowSettingsSheet(false);
+        // A sheet that closes after a newer one opened must not close the newer one.
+        if (m_sheet != sheet)
+            return;
+        m_sheet = nullptr;
+        m_manager.setShowSettingsSheet(false);
     });
     m_sheet = sheet;
     // open() makes the sheet window-modal: the canvas behind it stays drawn but takes no input.

@@ -1,17 +1,20 @@
 #include "../look/ContrastRatio.h"
 #include "ApplicationLook.h"
 #include "FakeTerminalSessions.h"
+#include "HelpGuidePresenter.h"
 #include "PreferenceToggle.h"
 #include "SettingsSheetPresenter.h"
 #include "SettingsSheetView.h"
 #include "TestHome.h"
 #include "WorkspaceManager.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLabel>
 #include <QLayout>
+#include <QTimer>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QtTest>
@@ -447,6 +450,50 @@ private slots:
         QCOMPARE(sheet->statusMessage(),
                  QString("✓ Clean slate restored. All windows, histories, and presets reset."));
         QVERIFY(manager().showSettingsSheet());
+    }
+
+    // The file panel asks its own questions ("replace?", "not found") in a blocking exec(). The
+    // sheet closed or switched from inside that question (the preferences and guide keys work in
+    // every window) closes the question, then the panel, then itself, and frees nothing twice.
+    void sheetClosedUnderAFilePanelQuestion_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("road");
+        QTest::newRow("replace question, sheet closed") << "export" << "close";
+        QTest::newRow("replace question, guide opened") << "export" << "guide";
+        QTest::newRow("not-found question, sheet closed") << "import" << "close";
+        QTest::newRow("not-found question, guide opened") << "import" << "guide";
+    }
+    void sheetClosedUnderAFilePanelQuestion()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, road);
+        auto* guides = new HelpGuidePresenter(manager(), m_window.get());
+        const QString existing = m_home->home() + "/existing.json";
+        m_home->write(existing, "kept");
+        QPointer<SettingsSheetView> sheet = openSheet();
+        (panel == "export" ? sheet->exportButton() : sheet->importButton())->click();
+        QPointer<QFileDialog> filePanel = sheet->filePanel();
+        QVERIFY(filePanel);
+        filePanel->selectFile(panel == "export" ? existing : m_home->home() + "/missing.json");
+
+        bool askedByThePanel = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            askedByThePanel = question && question->parent() == filePanel;
+            if (road == "guide")
+                manager().setShowHelpSheet(true);
+            manager().setShowSettingsSheet(false);
+        });
+        // Returns once the question's exec() has returned.
+        QMetaObject::invokeMethod(filePanel, "accept");
+        QVERIFY(askedByThePanel);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(!filePanel);
+        QVERIFY(!manager().showSettingsSheet());
+        QCOMPARE(TestHome::read(existing), QByteArray("kept"));
+        QCOMPARE(manager().showHelpSheet(), road == "guide");
+        QCOMPARE(bool(guides->guide()), road == "guide");
     }
 
     void eachPresentationStartsClean()
