@@ -1,5 +1,7 @@
 #include "TerminalView.h"
 
+#include "HistoryRewrapQueue.h"
+
 #include "InputEncoding.h"
 #include "KeyBindings.h"
 #include "KeyEncoder.h"
@@ -248,6 +250,8 @@ void TerminalView::updateGridSize()
     if (columns == m_terminal->columns() && rows == m_terminal->rows())
         return;
     m_terminal->resize(columns, rows);
+    // A width change leaves the older history to be rewrapped between frames.
+    HistoryRewrapQueue::shared().add(this, m_terminal.get());
     m_scrollOffset = std::min(m_scrollOffset, m_terminal->scrollbackLines());
     clearSelection();
     if (m_pty)
@@ -387,6 +391,8 @@ void TerminalView::focusOutEvent(QFocusEvent* event)
 
 void TerminalView::scrollTo(int offset)
 {
+    // History still waiting to be rewrapped is rewrapped now as far as the view goes.
+    m_terminal->settleHistory(std::max(offset, 0) + m_terminal->rows());
     const int clamped = std::clamp(offset, 0, m_terminal->scrollbackLines());
     if (clamped == m_scrollOffset)
         return;

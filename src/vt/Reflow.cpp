@@ -1,104 +1,17 @@
 #include "Reflow.h"
 
 #include "Grid.h"
+#include "LineRewrapper.h"
 #include "LineView.h"
 #include "Scrollback.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 #include <vector>
 
 namespace tarnwick::vt {
 
 namespace {
-
-struct LogicalLine {
-    std::vector<Cell> cells;
-    struct Extras {
-        int offset;
-        std::u32string marks;
-        Underline underline;
-    };
-    std::vector<Extras> extras;
-
-    void append(const LineView& line, int length)
-    {
-        const int base = int(cells.size());
-        for (int x = 0; x < length; ++x) {
-            const Cell cell = line.cell(x);
-            cells.push_back(cell);
-            if (cell.has(CellFlag::Extras))
-                extras.push_back({base + x, std::u32string(line.combining(x)), line.underline(x)});
-        }
-    }
-};
-
-// Splits rows into logical lines and wraps them again; remembers where the cursor went.
-class Rewrapper {
-public:
-    Rewrapper(int columns, std::vector<Row>& out) : columns_(columns), out_(out) {}
-
-    // `length`: the cells up to the last one that is not a default blank. Wrapped rows lose their
-    // unwritten tail (a wide character pushed to the next row leaves one).
-    void addRow(const LineView& row, int length, bool hasCursor, int cursorX)
-    {
-        if (hasCursor) {
-            cursorOffset_ = int(line_.cells.size()) + cursorX;
-            cursorInLine_ = true;
-        }
-        line_.append(row, length);
-        if (!row.wrapped()) flush();
-    }
-
-    void finish()
-    {
-        if (!line_.cells.empty() || cursorInLine_) flush();
-    }
-
-    int rowsSoFar() const { return int(out_.size()); }
-    int cursorRow() const { return cursorRow_; }
-    int cursorColumn() const { return cursorColumn_; }
-
-private:
-    void flush()
-    {
-        const std::vector<Cell>& cells = line_.cells;
-        const int n = int(cells.size());
-        int pos = 0;
-        do {
-            int end = std::min(pos + columns_, n);
-            if (end < n && end - 1 > pos && cells[std::size_t(end - 1)].has(CellFlag::Wide)) --end;
-            Row row;
-            row.resize(end - pos, Cell{});
-            std::copy(cells.begin() + pos, cells.begin() + end, row.data());
-            row.damage(0, end - pos);
-            for (const auto& [offset, marks, underline] : line_.extras) {
-                if (offset < pos || offset >= end) continue;
-                for (char32_t mark : marks) row.appendCombining(offset - pos, mark);
-                row.setUnderline(offset - pos, offset - pos + 1, underline);
-            }
-            row.setWrapped(end < n);
-            const bool last = end >= n;
-            if (cursorInLine_ && (cursorOffset_ < end || last)) {
-                cursorRow_ = int(out_.size());
-                cursorColumn_ = std::min(cursorOffset_ - pos, columns_ - 1);
-                cursorInLine_ = false;
-            }
-            out_.push_back(std::move(row));
-            pos = end;
-        } while (pos < n);
-        line_ = LogicalLine{};
-    }
-
-    int columns_;
-    std::vector<Row>& out_;
-    LogicalLine line_;
-    bool cursorInLine_ = false;
-    int cursorOffset_ = 0;
-    int cursorRow_ = 0;
-    int cursorColumn_ = 0;
-};
 
 int lastUsedRow(const Grid& grid, int cursorY)
 {
@@ -109,48 +22,96 @@ int lastUsedRow(const Grid& grid, int cursorY)
     return last;
 }
 
-} // namespace
+// How far the screen's top moves down (up when negative) among `lines` laid end to end, of which
+// the first `historyRows` are history and the cursor is on `cursorRow`, when the screen gets `rows`
+// rows instead of `oldRows`.
+int topShift(int historyRows, int cursorRow, int cursorY, int oldRows, int rows)
+{
+    const int lowestWithCursor = cursorRow - rows + 1;
+    int top = std::max(historyRows, lowestWithCursor);
+    // Pulling lines back never pushes the cursor's line off the bottom (the rewrapped screen may
+    // have grown by more rows than it gained).
+    if (cursorY == oldRows - 1 && rows > oldRows) top = std::max(top - (rows - oldRows), lowestWithCursor);
+    top = std::clamp(top, 0, std::max(cursorRow, 0));
+    return top - historyRows;
+}
 
-ReflowResult reflow(const ReflowInput& input, int columns, int rows)
+// The screen's rows from `first` on, `rows` of them, `columns` wide.
+void fillScreen(Grid& grid, std::vector<Row>&& lines, int first, int columns, int rows)
+{
+    std::vector<Row> screen;
+    screen.reserve(std::size_t(rows));
+    for (int i = first; i < int(lines.size()) && int(screen.size()) < rows; ++i) {
+        Row& row = lines[std::size_t(i)];
+        row.resize(columns, Cell{});
+        screen.push_back(std::move(row));
+    }
+    while (int(screen.size()) < rows) screen.emplace_back(columns);
+    grid.assign(columns, std::move(screen));
+}
+
+// Same width: rows move between the screen and the history unchanged.
+ReflowResult moveRows(const ReflowInput& input, int rows)
+{
+    Grid& grid = input.grid;
+    Scrollback& history = input.history;
+    const int oldRows = grid.rows();
+    const int columns = grid.columns();
+    if (input.cursorY == oldRows - 1 && rows > oldRows) history.settle(std::size_t(rows - oldRows));
+    const int available = int(std::min<std::size_t>(history.size(), std::size_t(rows)));
+    const int shift = topShift(available, available + input.cursorY, input.cursorY, oldRows, rows);
+
+    std::vector<Row> lines;
+    const int last = lastUsedRow(grid, input.cursorY);
+    lines.reserve(std::size_t(last + 1 - std::min(shift, 0)));
+    for (int i = shift; i < 0; ++i) lines.push_back(history.takeNewest(columns));
+    std::reverse(lines.begin(), lines.end());
+    for (int y = 0; y <= last; ++y) {
+        if (y < shift)
+            history.push(grid.row(y));
+        else
+            lines.push_back(grid.row(y));
+    }
+    fillScreen(grid, std::move(lines), 0, columns, rows);
+    return ReflowResult{input.cursorX, input.cursorY - shift};
+}
+
+// A new width: the screen and the newest history lines are rewrapped now, the rest later.
+ReflowResult rewrap(const ReflowInput& input, int columns, int rows)
 {
     Grid& grid = input.grid;
     Scrollback& history = input.history;
     const int oldRows = grid.rows();
 
     std::vector<Row> out;
-    Rewrapper rewrapper(columns, out);
-    const std::size_t historyLines = history.size();
-    for (std::size_t i = 0; i < historyLines; ++i) {
+    LineRewrapper rewrapper(columns, out);
+    const std::size_t recent = history.newestRowsToRewrap(columns, rows);
+    for (std::size_t i = history.size() - recent; i < history.size(); ++i) {
         const LineView line = history.line(i, grid.columns());
         rewrapper.addRow(line, line.storedLength(), false, 0);
     }
-    history.clear();
-    const int oldTop = rewrapper.rowsSoFar();
+    const int historyRows = rewrapper.rowsSoFar();
     const int last = lastUsedRow(grid, input.cursorY);
     for (int y = 0; y <= last; ++y) {
         const Row& row = grid.row(y);
         rewrapper.addRow(LineView(row, grid.columns()), row.contentLength(), y == input.cursorY, input.cursorX);
     }
     rewrapper.finish();
+    history.deferRewrap(recent, columns);
 
-    // The line that was at the top stays there, unless the cursor would fall off the bottom.
-    const int total = int(out.size());
     const int cursorRow = rewrapper.cursorRow();
-    int top = std::max(oldTop, cursorRow - rows + 1);
-    if (input.cursorY == oldRows - 1 && rows > oldRows) top -= rows - oldRows;
-    top = std::clamp(top, 0, std::max(cursorRow, 0));
-
+    const int top = historyRows + topShift(historyRows, cursorRow, input.cursorY, oldRows, rows);
     for (int i = 0; i < top; ++i) history.push(out[std::size_t(i)]);
-    std::vector<Row> screen;
-    screen.reserve(std::size_t(rows));
-    for (int i = top; i < total && int(screen.size()) < rows; ++i) {
-        Row& row = out[std::size_t(i)];
-        row.resize(columns, Cell{});
-        screen.push_back(std::move(row));
-    }
-    while (int(screen.size()) < rows) screen.emplace_back(columns);
-    grid.assign(columns, std::move(screen));
+    fillScreen(grid, std::move(out), top, columns, rows);
     return ReflowResult{rewrapper.cursorColumn(), cursorRow - top};
+}
+
+} // namespace
+
+ReflowResult reflow(const ReflowInput& input, int columns, int rows)
+{
+    if (columns == input.grid.columns()) return moveRows(input, rows);
+    return rewrap(input, columns, rows);
 }
 
 } // namespace tarnwick::vt

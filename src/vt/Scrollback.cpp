@@ -1,80 +1,118 @@
 #include "Scrollback.h"
 
+#include "LineRewrapper.h"
+
 #include <algorithm>
 
 namespace tarnwick::vt {
 
+Scrollback::Scrollback(std::size_t limit)
+    : limit_(limit), older_(std::make_unique<PackedLineRing>()), newer_(std::make_unique<PackedLineRing>())
+{
+}
+
 void Scrollback::setLimit(std::size_t limit)
 {
     if (limit == limit_) return;
-    while (count_ > limit) dropOldest();
-    std::vector<Line> kept;
-    kept.reserve(count_);
-    for (std::size_t i = 0; i < count_; ++i) kept.push_back(lines_[physical(i)]);
-    lines_ = std::move(kept);
-    head_ = 0;
     limit_ = limit;
-    if (count_ == 0) clear();
-}
-
-LineView Scrollback::line(std::size_t i, int columns) const
-{
-    const Line& stored = lines_[physical(i)];
-    PackedLine::Shape shape;
-    shape.cellCount = stored.cellCount;
-    shape.extrasWords = stored.extrasWords;
-    shape.defaultColors = stored.defaultColors;
-    if (stored.cellCount > 0) shape.words = words_.at(stored.position);
-    return LineView(shape, stored.wrapped, columns);
+    if (total() > limit) dropOldestRows(total() - limit);
+    older_->shrinkToFit();
+    newer_->shrinkToFit();
 }
 
 void Scrollback::push(const Row& row)
 {
     if (limit_ == 0) return;
-    if (count_ == limit_) dropOldest();
-    // Screen rows are at most Terminal::maximumColumns wide, so a packed line fits in a block.
-    const int length = std::min(row.contentLength(), 2048);
-    const PackedLine::Size size = PackedLine::measure(row, length);
-    const auto run = words_.allocate(std::uint32_t(size.words));
-    if (size.words > 0) PackedLine::write(row, length, size, run.elements);
-    if (count_ == lines_.size() && head_ == 0) lines_.emplace_back();
-    // Field by field into its place: a record built aside and copied in would be read back
-    // before its narrow stores have landed, which stalls.
-    Line& stored = lines_[physical(count_)];
-    stored.position = run.position;
-    stored.cellCount = std::uint16_t(length);
-    stored.extrasWords = std::uint16_t(size.extrasWords);
-    stored.wrapped = row.wrapped();
-    stored.defaultColors = size.defaultColors;
-    ++count_;
-}
-
-// The oldest line goes; the arena releases what lies before the next one.
-void Scrollback::dropOldest()
-{
-    head_ = head_ + 1 == lines_.size() ? 0 : head_ + 1;
-    --count_;
-    if (count_ == 0) {
-        head_ = 0;
-        lines_.clear();
-        words_.clear();
-        return;
-    }
-    words_.releaseBefore(lines_[head_].position);
+    if (total() >= limit_) dropOldestRows(total() - limit_ + 1);
+    newer_->push(row);
 }
 
 void Scrollback::clear()
 {
-    lines_.clear();
-    lines_.shrink_to_fit();
-    words_.clear();
-    head_ = 0;
-    count_ = 0;
+    backlog_.clear();
+    older_->clear();
+    newer_->clear();
+}
+
+// Oldest first: the waiting lines, then those wrapped from them, then the newer ones.
+void Scrollback::dropOldestRows(std::size_t count)
+{
+    const std::size_t waiting = std::min(count, backlog_.rows());
+    backlog_.dropOldestRows(waiting);
+    count -= waiting;
+    for (; count > 0 && older_->size() > 0; --count) older_->dropNewest();
+    for (; count > 0 && newer_->size() > 0; --count) newer_->dropOldest();
+}
+
+void Scrollback::settle(std::size_t lines)
+{
+    while (size() < lines && backlog_.rows() > 0) {
+        wrapped_.clear();
+        backlog_.takeNewest(wrapped_);
+        for (auto row = wrapped_.rbegin(); row != wrapped_.rend(); ++row) older_->push(*row);
+    }
+}
+
+Row Scrollback::takeNewest(int columns)
+{
+    std::vector<Row> out;
+    LineRewrapper copier(columns, out);
+    const LineView newest = line(size() - 1, columns);
+    copier.addCells(newest, 0, newest.storedLength());
+    copier.endLine();
+    Row row = std::move(out.front());
+    row.resize(columns, Cell{});
+    row.setWrapped(newest.wrapped());
+    if (newer_->size() > 0)
+        newer_->dropNewest();
+    else
+        older_->dropOldest();
+    return row;
+}
+
+std::size_t Scrollback::newestRowsToRewrap(int columns, int rows)
+{
+    std::size_t taken = 0;
+    int atNewWidth = 0;
+    while (atNewWidth < rows) {
+        if (taken == size()) {
+            if (backlog_.rows() == 0) break;
+            settle(size() + std::size_t(rows));
+            continue;
+        }
+        // The next logical line back, and the fewest rows it can make at the new width.
+        std::size_t start = size() - taken - 1;
+        int length = line(start, columns).storedLength();
+        while (start > 0 && line(start - 1, columns).wrapped()) length += line(--start, columns).storedLength();
+        atNewWidth += std::max(1, (length + columns - 1) / columns);
+        taken = size() - start;
+    }
+    return taken;
+}
+
+void Scrollback::deferRewrap(std::size_t rewrappedNow, int columns)
+{
+    backlog_.retarget(columns);
+    const std::size_t olderCount = older_->size();
+    const std::size_t waiting = size() - std::min(rewrappedNow, size());
+    if (waiting > 0) {
+        const std::uint32_t olderStore = olderCount > 0 ? backlog_.adopt(std::move(older_)) : 0;
+        const std::uint32_t newerStore = waiting > olderCount ? backlog_.adopt(std::move(newer_)) : 0;
+        for (std::size_t i = 0; i < waiting; ++i) {
+            if (i < olderCount)
+                backlog_.addRow(olderStore, olderCount - 1 - i);
+            else
+                backlog_.addRow(newerStore, i - olderCount);
+        }
+        backlog_.endRows();
+    }
+    older_ = std::make_unique<PackedLineRing>();
+    newer_ = std::make_unique<PackedLineRing>();
 }
 
 std::size_t Scrollback::memoryBytes() const
 {
-    return lines_.capacity() * sizeof(Line) + words_.memoryBytes();
+    return older_->memoryBytes() + newer_->memoryBytes() + backlog_.memoryBytes();
 }
 
 } // namespace tarnwick::vt

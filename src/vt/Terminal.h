@@ -55,6 +55,12 @@ public:
     int columns() const { return screen_.columns(); }
     int rows() const { return screen_.rows(); }
     int scrollbackLines() const { return int(screen_.scrollback().size()); }
+    // After a width change the older history waits to be rewrapped, so that a resize costs about
+    // the same however full the history is: lines the history grows by at its old end as they
+    // are rewrapped (counted as the rows they make).
+    std::size_t pendingHistoryLines() const { return screen_.scrollback().pendingRows(); }
+    // Rewraps waiting history, newest first, until `lines` lines can be read or none waits.
+    void settleHistory(int lines) { screen_.scrollback().settle(lines < 0 ? 0 : std::size_t(lines)); }
     LineView line(int y) const;
     // Cursor cell; pendingWrap means the next character goes to the next line.
     const Cursor& cursor() const { return screen_.cursor(); }

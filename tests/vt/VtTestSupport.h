@@ -48,12 +48,14 @@ inline std::string bytes(const QByteArray& data) { return std::string(data.const
 
 // The first difference between two terminals of the same size in what they keep: every line of
 // screen and scrollback cell by cell (character, flags, colours, marks, underline, soft wrap) and
-// the cursor, described for a failure message; empty when they agree.
-inline std::string firstDifference(const Terminal& a, const Terminal& b)
+// the cursor, described for a failure message; empty when they agree. With `historyLines`, only
+// that many of the newest history lines are compared.
+inline std::string firstDifference(const Terminal& a, const Terminal& b, int historyLines = -1)
 {
-    if (a.scrollbackLines() != b.scrollbackLines())
+    if (historyLines < 0 && a.scrollbackLines() != b.scrollbackLines())
         return "scrollback " + std::to_string(a.scrollbackLines()) + " lines vs " + std::to_string(b.scrollbackLines());
-    for (int y = -a.scrollbackLines(); y < a.rows(); ++y) {
+    if (a.columns() != b.columns() || a.rows() != b.rows()) return "sizes differ";
+    for (int y = historyLines < 0 ? -a.scrollbackLines() : -historyLines; y < a.rows(); ++y) {
         const LineView left = a.line(y);
         const LineView right = b.line(y);
         const std::string where = "line " + std::to_string(y);

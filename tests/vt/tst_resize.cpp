@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -64,6 +66,107 @@ private slots:
         QCOMPARE(screenRows(terminal), screen);
         QCOMPARE(terminal.cursor().x, cursorX);
         QCOMPARE(terminal.cursor().y, cursorY);
+    }
+
+    // A width change wraps the screen and the lines near it at once; the older history waits and
+    // is wrapped newest first, so that it reads as if it had been rewrapped on the spot. Random
+    // text (wide characters, marks, colours, tabs and cursor jumps that leave unwritten cells)
+    // and random resizes, with output and partial catching up in between: whatever the lazy
+    // terminal lets read equals the same lines of one that rewraps everything at each resize,
+    // and once caught up the two are the same.
+    void lazyRewrapMatchesFullRewrap_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("small limit") << 1u << 40;
+        QTest::newRow("limit of a few screens") << 2u << 150;
+        QTest::newRow("history never full") << 3u << 100'000;
+        QTest::newRow("no history") << 4u << 0;
+        for (unsigned seed = 5; seed < 13; ++seed)
+            QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed << int(20 + seed * 37 % 300);
+    }
+    void lazyRewrapMatchesFullRewrap()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(int, limit);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+        const auto text = [&] {
+            static const char* const pieces[] = {"word ", "x", "\xe4\xb8\xad", "e\xcc\x81", "\t", "\x1b[3C", "\x1b[31m",
+                                                 "\x1b[44m", "\x1b[m", "\x1b[4:3mu\x1b[24m", "    ", "\r\n", "\r\n", "\r\n"};
+            std::string out;
+            const int count = pick(1, 400);
+            for (int i = 0; i < count; ++i) out += pieces[pick(0, int(std::size(pieces)) - 1)];
+            return out;
+        };
+        Terminal lazy(20, 6, nullptr, std::size_t(limit));
+        Terminal full(20, 6, nullptr, std::size_t(limit));
+        for (int step = 0; step < 300; ++step) {
+            const int action = pick(0, 9);
+            if (action < 4) {
+                const std::string output = text();
+                lazy.feed(output);
+                full.feed(output);
+            } else if (action < 8) {
+                const int columns = action == 4 ? lazy.columns() : pick(1, 70);
+                const int rows = pick(1, 24);
+                lazy.resize(columns, rows);
+                full.resize(columns, rows);
+                full.settleHistory(limit + 100);
+                QCOMPARE(full.pendingHistoryLines(), std::size_t(0));
+            } else {
+                lazy.settleHistory(lazy.scrollbackLines() + pick(0, 50));
+            }
+            // What the lazy one lets read are the newest lines of the full one.
+            QVERIFY(lazy.scrollbackLines() <= full.scrollbackLines());
+            const std::string readable = firstDifference(lazy, full, lazy.scrollbackLines());
+            QVERIFY2(readable.empty(), qPrintable(QString("step %1: %2").arg(step).arg(QString::fromStdString(readable))));
+            if (step % 25 == 24) {
+                lazy.settleHistory(limit + 100);
+                const std::string difference = firstDifference(lazy, full);
+                QVERIFY2(difference.empty(), qPrintable(QString("step %1: %2").arg(step).arg(QString::fromStdString(difference))));
+            }
+        }
+    }
+
+    // A height change alone keeps every row as it is: a soft-wrapped row keeps the cells it
+    // never wrote, the history is not rewrapped, and rows move between screen and history.
+    void heightChangeKeepsRows()
+    {
+        Terminal terminal(10, 4);
+        terminal.feed("abcde\txyz\r\n1\r\n2");
+        terminal.resize(6, 4);
+        // The tab's cells at the end of the first row are not kept; those on the second are.
+        QCOMPARE(screenRows(terminal), (QStringList{"abcde", "  xyz", "1", "2"}));
+        terminal.resize(6, 2);
+        QCOMPARE(historyRows(terminal), (QStringList{"abcde", "  xyz"}));
+        QCOMPARE(screenRows(terminal), (QStringList{"1", "2"}));
+        terminal.resize(6, 5);
+        QCOMPARE(terminal.pendingHistoryLines(), std::size_t(0));
+        QCOMPARE(historyRows(terminal), QStringList{});
+        QCOMPARE(screenRows(terminal), (QStringList{"abcde", "  xyz", "1", "2", ""}));
+        QCOMPARE(terminal.cursor().y, 3);
+    }
+
+    // After a width change the screen is right at once and the history fills in from the
+    // newest line back as it is caught up.
+    void olderHistoryWaits()
+    {
+        Terminal terminal(40, 5, nullptr, 100'000);
+        for (int i = 0; i < 3000; ++i) terminal.feed("line " + std::to_string(i) + " " + std::string(std::size_t(i % 70), 'x') + "\r\n");
+        terminal.feed("$ ");
+        terminal.resize(30, 6);
+        QCOMPARE(terminal.line(terminal.cursor().y).text(), std::string("$"));
+        QCOMPARE(terminal.cursor().y, 5);
+        QVERIFY(terminal.pendingHistoryLines() > 0);
+        QVERIFY(terminal.scrollbackLines() < 200);
+        QCOMPARE(terminal.line(0).text(), std::string(30, 'x'));
+        QCOMPARE(terminal.line(-1).text(), "line 2998 " + std::string(20, 'x'));
+        terminal.settleHistory(500);
+        QVERIFY(terminal.scrollbackLines() >= 500);
+        terminal.settleHistory(100'000);
+        QCOMPARE(terminal.pendingHistoryLines(), std::size_t(0));
+        QCOMPARE(terminal.line(-terminal.scrollbackLines()).text(), std::string("line 0"));
     }
 
     // A size no screen needs (a window of 1e9 points sized from a file) is clamped: the grid
