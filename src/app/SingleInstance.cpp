@@ -175,7 +175,7 @@ SingleInstance::Claim SingleInstance::claim()
         }
         ::close(std::exchange(m_lockFd, -1));
         const QString process = m_runningCopyPid > 0 ? QStringLiteral(" (process %1)").arg(m_runningCopyPid) : QString();
-        m_problem = QStringLiteral("Tarnwick is already running%1 for the storage folder %2, but it did not answer "
+        m_problem = QStringLiteral("Another copy of Tarnwick%1 uses the storage folder %2 and did not answer "
                                    "within %3 seconds: it may be stopped or busy. Wait for it or end it, then "
                                    "start Tarnwick again.")
                         .arg(process, QDir::toNativeSeparators(m_storageDirectory))
