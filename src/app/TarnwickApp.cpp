@@ -6,8 +6,10 @@
 #include "SingleInstance.h"
 #include "TerminalSessionManager.h"
 #include "TerminationSignals.h"
+#include "WarningAlert.h"
 
 #include <QApplication>
+#include <QDebug>
 
 TarnwickApp::TarnwickApp() = default;
 
@@ -16,8 +18,17 @@ TarnwickApp::~TarnwickApp() = default;
 int TarnwickApp::run()
 {
     m_singleInstance = std::make_unique<SingleInstance>(AppPaths::defaultStorageDirectory());
-    if (!m_singleInstance->claim())
+    switch (m_singleInstance->claim()) {
+    case SingleInstance::Claim::RaisedRunningCopy:
         return 0;
+    case SingleInstance::Claim::RunningCopyNotAnswering:
+        reportRunningCopyNotAnswering(m_singleInstance->problem());
+        return 1;
+    case SingleInstance::Claim::Claimed:
+        if (!m_singleInstance->problem().isEmpty())
+            qWarning().noquote() << "tarnwick:" << m_singleInstance->problem();
+        break;
+    }
     m_terminationSignals = std::make_unique<TerminationSignals>();
     buildMainWindow();
 
@@ -31,6 +42,12 @@ int TarnwickApp::run()
 
     m_window->show();
     return QApplication::exec();
+}
+
+void TarnwickApp::reportRunningCopyNotAnswering(const QString& problem)
+{
+    qWarning().noquote() << "tarnwick:" << problem;
+    WarningAlert::create(nullptr, QStringLiteral("Tarnwick is already running but does not answer."), problem)->exec();
 }
 
 void TarnwickApp::buildMainWindow()

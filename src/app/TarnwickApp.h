@@ -2,6 +2,8 @@
 
 #include "MenuCommands.h"
 
+#include <QString>
+
 #include <memory>
 
 class MainWindow;
@@ -16,11 +18,14 @@ public:
     TarnwickApp();
     ~TarnwickApp();
 
-    // Runs the event loop; returns the exit code. A second launch raises the first and returns 0.
+    // Runs the event loop; returns the exit code. A second launch raises the first and returns 0;
+    // one whose first copy does not answer says so and returns 1.
     int run();
 
 private:
     void buildMainWindow();
+    // Another copy holds the lock but does not answer: say so on standard error and in a window.
+    static void reportRunningCopyNotAnswering(const QString& problem);
 
     MenuCommands m_menuCommands;
     std::unique_ptr<SingleInstance> m_singleInstance;

@@ -1,4 +1,5 @@
 #include "ApplicationLook.h"
+#include "DescriptorLimit.h"
 #include "TarnwickApp.h"
 
 #include <QApplication>
@@ -6,6 +7,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: every tab holds a few descriptors.
+    DescriptorLimit::raiseToHardLimit();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));

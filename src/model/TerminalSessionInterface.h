@@ -55,4 +55,9 @@ public:
     }
     // File name of the user's shell, shown when nothing better is known.
     virtual QString defaultShellName() const = 0;
+
+    // Where the terminal side reports what the user must know of (a tab whose shell could not
+    // be started): a subject that groups repeats, and a message. An empty function stops it.
+    using ProblemReporter = std::function<void(const QString& subject, const QString& message)>;
+    virtual void setProblemReporter(ProblemReporter reporter) { (void)reporter; }
 };

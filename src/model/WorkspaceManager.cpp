@@ -34,6 +34,9 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
     m_storageDirectory = defaultStorage ? AppPaths::defaultStorageDirectory()
                                         : QDir::cleanPath(options.storageDirectory);
     QDir().mkpath(m_storageDirectory);
+    m_terminals.setProblemReporter([this](const QString& subject, const QString& message) {
+        reportStorageProblem(subject, message);
+    });
     m_stateFileURL = m_storageDirectory + "/state.json";
     m_layoutsFileURL = m_storageDirectory + "/layouts.json";
     m_settingsFileURL = m_storageDirectory + "/settings.json";
@@ -56,7 +59,10 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
         startProcessPolling();
 }
 
-WorkspaceManager::~WorkspaceManager() = default;
+WorkspaceManager::~WorkspaceManager()
+{
+    m_terminals.setProblemReporter({});
+}
 
 // ---- Published fields -----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "Pty.h"
 
+#include "DescriptorLimit.h"
 #include "PtyChild.h"
 #include "PtyReader.h"
 
@@ -85,7 +86,10 @@ QString Pty::effectiveWorkingDirectory(const QString &requested)
 
 QByteArray Pty::launchFailureText(int error)
 {
-    return QByteArray("Process launch failed: ") + std::strerror(error) + "\r\n";
+    QByteArray text = QByteArray("Process launch failed: ") + std::strerror(error) + "\r\n";
+    if (error == EMFILE || error == ENFILE)
+        text += "Close some tabs, then open a new one.\r\n";
+    return text;
 }
 
 bool Pty::start(const PtyLaunch &launch)
@@ -94,9 +98,25 @@ bool Pty::start(const PtyLaunch &launch)
         return false;
     m_started = true;
 
+    // Past the limit on open descriptors a terminal fails here, with its reason, before anything
+    // else of the program runs short of them.
+    if (!DescriptorLimit::roomForTerminal()) {
+        reportLaunchFailure(EMFILE);
+        return false;
+    }
     QByteArray slavePath;
     int error = 0;
     if (!openMaster(launch.rows, launch.columns, &slavePath, &error)) {
+        reportLaunchFailure(error);
+        return false;
+    }
+    // Output is read on a thread of its own and handed over here, at most PtyReader::sliceLimit
+    // bytes per turn of the event loop, so a flood cannot starve input and painting. Its
+    // descriptors are made before the child, so a failure leaves no child behind.
+    m_reader = std::make_unique<PtyReader>(m_masterFd);
+    if (!m_reader->hasDescriptors()) {
+        error = m_reader->descriptorError();
+        closeMaster();
         reportLaunchFailure(error);
         return false;
     }
@@ -109,10 +129,11 @@ bool Pty::start(const PtyLaunch &launch)
     }
     m_child = new PtyChild(childPid, this);
     connect(m_child, &PtyChild::reaped, this, &Pty::onChildReaped);
-
-    // Output is read on a thread of its own and handed over here, at most PtyReader::sliceLimit
-    // bytes per turn of the event loop, so a flood cannot starve input and painting.
-    m_reader = std::make_unique<PtyReader>(m_masterFd);
+    if (!m_reader->start()) {
+        close(); // hangs up and ends the child that nothing would ever be read from
+        reportLaunchFailure(EAGAIN);
+        return false;
+    }
     m_outputNotifier = new QSocketNotifier(m_reader->readyDescriptor(), QSocketNotifier::Read, this);
     connect(m_outputNotifier, &QSocketNotifier::activated, this, &Pty::takeOutput);
     m_writeNotifier = new QSocketNotifier(m_masterFd, QSocketNotifier::Write, this);
@@ -249,6 +270,7 @@ void Pty::execInChild(const char *executable, char *const *argv, char *const *en
     }
     // Nothing else of ours reaches the child, close-on-exec or not; the error pipe closes at exec.
     closeDescriptorsExcept(errorFd);
+    DescriptorLimit::restoreOriginalInChild();
     if (::chdir(directory) != 0)
         fail(errno);
     // Exec resets caught signals; ignored ones and the mask would be inherited, so every
@@ -269,7 +291,10 @@ void Pty::reportLaunchFailure(int error)
 {
     // Queued, so that a receiver connected right after start() still shows it.
     const QByteArray text = launchFailureText(error);
-    QMetaObject::invokeMethod(this, [this, text] { emit outputReceived(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, text, error] {
+        emit outputReceived(text);
+        emit launchFailed(error);
+    }, Qt::QueuedConnection);
 }
 
 void Pty::resize(int rows, int columns)

@@ -38,7 +38,8 @@ public:
     ~Pty() override;
 
     // Starts the child. On failure the reason arrives through outputReceived() as the line
-    // "Process launch failed: <reason>" and false is returned. A Pty starts one child only.
+    // "Process launch failed: <reason>", then through launchFailed(), and false is returned.
+    // A Pty starts one child only, and none while descriptors are short (see DescriptorLimit).
     bool start(const PtyLaunch &launch);
 
     // The child's process id from start until it is reaped; 0 otherwise.
@@ -81,6 +82,9 @@ public:
 signals:
     void outputReceived(const QByteArray &bytes);
     void childExited(int waitStatus);
+    // The child could not be started, for the reason given as an errno value (after its text
+    // was output).
+    void launchFailed(int error);
 
 private:
     bool openMaster(int rows, int columns, QByteArray *slavePath, int *error);

@@ -28,11 +28,18 @@ PtyReader::PtyReader(int masterFd)
     : m_masterFd(masterFd)
     , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     , m_readyFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , m_descriptorError(m_wakeFd < 0 || m_readyFd < 0 ? errno : 0)
     , m_passBuffer(std::make_unique_for_overwrite<char[]>(passBytes))
 {
     // Room for a prompt's worth of output, given here: a quiet terminal's reader then never
     // allocates, and so never costs an allocator arena of its own.
     m_queued.reserve(initialBufferBytes);
+}
+
+bool PtyReader::start()
+{
+    if (m_threadStarted || !hasDescriptors())
+        return m_threadStarted;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, threadStackBytes);
@@ -40,8 +47,7 @@ PtyReader::PtyReader(int masterFd)
     pthread_attr_destroy(&attributes);
     if (m_threadStarted)
         pthread_setname_np(m_thread, "pty reader");
-    else
-        m_hungUp = true; // nothing will ever be read: a wait for the last output ends at once
+    return m_threadStarted;
 }
 
 PtyReader::~PtyReader()
@@ -94,8 +100,8 @@ bool PtyReader::takeOutput(QByteArray &into)
 bool PtyReader::waitUntilCaughtUp(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    if (m_hungUp)
-        return true;
+    if (m_hungUp || !m_threadStarted)
+        return true; // nothing more will be read
     const quint64 request = ++m_catchUpRequests;
     lock.unlock();
     wake();

@@ -17,11 +17,19 @@
 // never writes.
 class PtyReader {
 public:
+    // Makes the reader's descriptors; start() then starts the thread.
     explicit PtyReader(int masterFd);
     // Stops and joins the thread. The descriptor stays open: it belongs to the owner.
     ~PtyReader();
     PtyReader(const PtyReader &) = delete;
     PtyReader &operator=(const PtyReader &) = delete;
+
+    // False when the reader's own descriptors could not be made (descriptorError() tells why):
+    // it would never hand anything over.
+    bool hasDescriptors() const { return m_wakeFd >= 0 && m_readyFd >= 0; }
+    int descriptorError() const { return m_descriptorError; }
+    // Starts reading; false when no thread could be started.
+    bool start();
 
     // Readable when output arrived into an empty buffer or the terminal hung up: the owner
     // watches it (a socket notifier) and then calls takeOutput(). Waking the owner this way
@@ -57,6 +65,7 @@ private:
     // Wakes the thread (stop, catch-up requests, room in the buffer) out of its poll.
     const int m_wakeFd;
     const int m_readyFd;
+    const int m_descriptorError;
     // A plain thread: it needs no event loop, and a QThread would bring a dispatcher and a
     // descriptor of its own into every tab.
     pthread_t m_thread{};

@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 TerminalSessionManager::TerminalSessionManager() = default;
 
@@ -86,9 +88,26 @@ ClickableTerminalView* TerminalSessionManager::createTerminalView(const QUuid& t
     startup.userStartupFolder = ShellLaunch::userStartupFolder(environment);
     const QString startupFolder = TabShellFiles::writeStartupFiles(tabId, ShellStartupFile::files(startup));
 
+    // The terminal itself says why; the failure is reported beside the storage problems too, so
+    // that a tab out of sight is not missed.
+    if (Pty* pty = view->pty())
+        connect(pty, &Pty::launchFailed, this, &TerminalSessionManager::reportLaunchFailure);
     view->startProcessWhenPlaced(
         ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder, shellHistory, environment));
     return view;
+}
+
+void TerminalSessionManager::reportLaunchFailure(int error)
+{
+    if (!m_problemReporter)
+        return;
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    // One entry however many tabs fail for the same reason.
+    const QString advice = error == EMFILE || error == ENFILE
+        ? QStringLiteral(" Close some tabs, then open new ones.")
+        : QString();
+    m_problemReporter(QStringLiteral("shell"),
+                      QStringLiteral("Tabs that could not start their shell say why in their terminal (%1).%2").arg(reason, advice));
 }
 
 void TerminalSessionManager::setCurrentFontSize(double pointSize)

@@ -55,6 +55,7 @@ public:
     // Distinct foreground names of the tabs running a command, sorted.
     QStringList activeRunningProcessesSummary();
     QString defaultShellName() const override;
+    void setProblemReporter(ProblemReporter reporter) override { m_problemReporter = std::move(reporter); }
 
     double currentFontSize() const { return m_currentFontSize; }
     WorkspaceTheme currentTheme() const { return m_currentTheme; }
@@ -68,6 +69,7 @@ private:
     ClickableTerminalView* createTerminalView(const QUuid& tabId, const QString& workingDirectory,
                                               const QString& historyPath, bool enableSyntaxHighlighting,
                                               bool enableAutosuggestions);
+    void reportLaunchFailure(int error);
     TabProcessQuery queryFor(const QUuid& tabId);
     QList<TabProcessQuery> queriesFor(const QList<QUuid>& tabIds);
 
@@ -75,6 +77,7 @@ private:
     QHash<QUuid, pid_t> m_shellPids;
     double m_currentFontSize = 12;
     WorkspaceTheme m_currentTheme = WorkspaceTheme::cyberCanvas;
+    ProblemReporter m_problemReporter;
     ProcessInspector m_inspector;
     ProcessPollWorker m_pollWorker {m_inspector};
 };

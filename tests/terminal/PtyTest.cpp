@@ -1,3 +1,4 @@
+#include "DescriptorLimit.h"
 #include "Pty.h"
 #include "PtyOutput.h"
 #include "PtyReader.h"
@@ -6,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -103,6 +106,9 @@ private slots:
     void stubbornChildIsKilledAfterGracePeriod();
     void destroyedPtyStillReapsAndRunsHook();
     void manyPtysLeaveNoZombieAndNoDescriptor();
+    void shortOfDescriptorsATerminalSaysSoAndLeavesNothing_data();
+    void shortOfDescriptorsATerminalSaysSoAndLeavesNothing();
+    void childrenGetTheOriginalDescriptorLimitBack();
 
 private:
     QTemporaryDir m_home;
@@ -402,6 +408,67 @@ void PtyTest::manyPtysLeaveNoZombieAndNoDescriptor()
     QTRY_COMPARE(reaped, 50);
     QTRY_VERIFY(childrenOfThisProcess().isEmpty());
     QCOMPARE(openDescriptorCount(), descriptorsBefore);
+}
+
+void PtyTest::shortOfDescriptorsATerminalSaysSoAndLeavesNothing_data()
+{
+    QTest::addColumn<int>("room");
+    // Within the reserve the terminal is refused before it takes anything, also when not even
+    // the count of open descriptors can be made.
+    QTest::newRow("only the reserve left") << DescriptorLimit::reserve;
+    QTest::newRow("none left") << -1;
+}
+
+void PtyTest::shortOfDescriptorsATerminalSaysSoAndLeavesNothing()
+{
+    QFETCH(int, room);
+    QTRY_VERIFY(childrenOfThisProcess().isEmpty()); // earlier terminals let go of their descriptors
+    const int descriptorsBefore = openDescriptorCount();
+    rlimit original {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    {
+        Pty pty;
+        PtyOutput output(&pty);
+        QSignalSpy failed(&pty, &Pty::launchFailed);
+        rlimit tight = original;
+        tight.rlim_cur = rlim_t(openDescriptorCount() + room);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        const bool started = pty.start(sleepLaunch());
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &original), 0);
+        QVERIFY(!started);
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toInt(), EMFILE);
+        QCOMPARE(output.text, QByteArray("Process launch failed: Too many open files\r\n"
+                                         "Close some tabs, then open a new one.\r\n"));
+        QCOMPARE(pty.pid(), 0);
+    }
+    QCOMPARE(openDescriptorCount(), descriptorsBefore);
+    QVERIFY(childrenOfThisProcess().isEmpty());
+
+    // With room again, the next terminal starts.
+    Pty pty;
+    QVERIFY(pty.start(sleepLaunch()));
+}
+
+void PtyTest::childrenGetTheOriginalDescriptorLimitBack()
+{
+    rlimit original {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    if (original.rlim_max <= 300)
+        QSKIP("the hard limit leaves no room to raise the soft one");
+    rlimit lowered = original;
+    lowered.rlim_cur = 300;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    DescriptorLimit::raiseToHardLimit();
+    rlimit raised {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &raised), 0);
+    QCOMPARE(raised.rlim_cur, original.rlim_max);
+
+    Pty pty;
+    PtyOutput output(&pty);
+    QVERIFY(pty.start(shellLaunch(QStringLiteral("echo limit=$(ulimit -n)"))));
+    QVERIFY2(output.waitFor("limit=300"), output.text.constData());
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &original), 0);
 }
 
 QTEST_GUILESS_MAIN(PtyTest)
