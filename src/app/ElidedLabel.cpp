@@ -28,18 +28,21 @@ void ElidedLabel::setColor(const QColor& color)
 
 QSize ElidedLabel::sizeHint() const
 {
-    // Always the whole width: the text sits right-aligned in it, so a longer name never waits
-    // for the surrounding layout to make room.
+    // As wide as the text, up to the maximum; a wider text is cut.
     const QMargins margins = contentsMargins();
-    return {m_maximumTextWidth + margins.left() + margins.right(),
-            QFontMetrics(font()).height() + margins.top() + margins.bottom()};
+    const QFontMetrics metrics(font());
+    const int text = m_text.isEmpty() ? 0 : std::min(metrics.horizontalAdvance(m_text), m_maximumTextWidth);
+    return {text + margins.left() + margins.right(), metrics.height() + margins.top() + margins.bottom()};
+}
+
+QString ElidedLabel::shownText() const
+{
+    return fontMetrics().elidedText(m_text, Qt::ElideRight, contentsRect().width());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(m_color);
-    const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, area.width());
-    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, shown);
+    painter.drawText(contentsRect(), Qt::AlignRight | Qt::AlignVCenter, shownText());
 }
