@@ -1,9 +1,10 @@
 #include "ElidedLabel.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 ElidedLabel::ElidedLabel(int maximumTextWidth, QWidget* parent)
     : QWidget(parent), m_maximumTextWidth(maximumTextWidth)
@@ -30,9 +31,10 @@ QSize ElidedLabel::sizeHint() const
 {
     // As wide as the text, up to the maximum; a wider text is cut.
     const QMargins margins = contentsMargins();
-    const QFontMetrics metrics(font());
-    const int text = m_text.isEmpty() ? 0 : std::min(metrics.horizontalAdvance(m_text), m_maximumTextWidth);
-    return {text + margins.left() + margins.right(), metrics.height() + margins.top() + margins.bottom()};
+    // Whole pixels up from the text's exact width: a width rounded down would cut the last letter.
+    const QFontMetricsF metrics(font());
+    const int text = m_text.isEmpty() ? 0 : std::min(int(std::ceil(metrics.horizontalAdvance(m_text))), m_maximumTextWidth);
+    return {text + margins.left() + margins.right(), int(std::ceil(metrics.height())) + margins.top() + margins.bottom()};
 }
 
 QString ElidedLabel::shownText() const

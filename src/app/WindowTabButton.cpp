@@ -8,10 +8,13 @@
 #include "PaletteColors.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+
+#include <cmath>
 
 namespace {
 
@@ -101,7 +104,7 @@ int WindowTabButton::chromeWidth() const
 
 QSize WindowTabButton::sizeHint() const
 {
-    const int content = isRenaming() ? renameFieldWidth : QFontMetrics(m_label->font()).horizontalAdvance(m_labelText);
+    const int content = isRenaming() ? renameFieldWidth : textWidth(m_labelText);
     return {chromeWidth() + content, QWidget::sizeHint().height()};
 }
 
@@ -110,7 +113,7 @@ QSize WindowTabButton::minimumSizeHint() const
     if (isRenaming())
         return sizeHint();
     const QString shortest = openingOf(m_look.active) + QStringLiteral("\u2026") + closingOf(m_look.active, m_look.running);
-    return {chromeWidth() + QFontMetrics(m_label->font()).horizontalAdvance(shortest), QWidget::sizeHint().height()};
+    return {chromeWidth() + textWidth(shortest), QWidget::sizeHint().height()};
 }
 
 void WindowTabButton::resizeEvent(QResizeEvent*)
@@ -118,14 +121,20 @@ void WindowTabButton::resizeEvent(QResizeEvent*)
     elideLabel();
 }
 
+int WindowTabButton::textWidth(const QString& text) const
+{
+    // Whole pixels up from the exact width: a width rounded down would cut the last letter.
+    return int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(text)));
+}
+
 void WindowTabButton::elideLabel()
 {
     const QFontMetrics metrics(m_label->font());
     const int room = width() - chromeWidth();
     QString shown = m_labelText;
-    if (metrics.horizontalAdvance(shown) > room) {
+    if (textWidth(shown) > room) {
         const QString opening = openingOf(m_look.active), closing = closingOf(m_look.active, m_look.running);
-        const int titleRoom = room - metrics.horizontalAdvance(opening + closing);
+        const int titleRoom = room - textWidth(opening + closing);
         QString title = metrics.elidedText(PlainText::singleLine(m_tab.title), Qt::ElideRight, std::max(0, titleRoom));
         if (title.isEmpty())
             title = QStringLiteral("\u2026");

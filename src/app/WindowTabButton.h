@@ -66,6 +66,7 @@ private:
     void showLabel();
     // Width of everything but the label: padding, and the close control when shown.
     int chromeWidth() const;
+    int textWidth(const QString& text) const;
     void elideLabel();
 
     TabItem m_tab;

@@ -6,8 +6,11 @@
 #include "WindowTitleView.h"
 #include "WorkspaceManagerFixture.h"
 
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -68,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("process");
         const QStringList titles = {"Logs", "Release candidate builds for the web"};
-        const QStringList processes = {"zsh", "a-long-running-build-tool"};
+        const QStringList processes = {"zsh", "htop", "a-long-running-build-tool"};
         for (int width : {260, 300, 360, 420, 500, 600, 700, 900})
             for (int tabs : {1, 2, 3, 5, 8})
                 for (const QString& title : titles)
@@ -132,8 +135,10 @@ private slots:
         }
         // The process label is only as wide as its name, and never over 120 points with its padding.
         QVERIFY(label->sizeHint().width() <= 123);
-        QCOMPARE(label->sizeHint().width(),
-                 std::min(label->fontMetrics().horizontalAdvance(process), 120) + label->contentsMargins().right());
+        const int nameWidth = int(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(process)));
+        QCOMPARE(label->sizeHint().width(), std::min(nameWidth, 120) + label->contentsMargins().right());
+        if (!label->isHidden() && label->width() == label->sizeHint().width() && nameWidth <= 120)
+            QCOMPARE(label->shownText(), process);
 
         // Every label shown is whole or elided, and fits where it is drawn.
         QVERIFY(wholeOrElided(titleView->shownText(), titleView->text(), "[ ", title, "* ]"));  // a tab runs
