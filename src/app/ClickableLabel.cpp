@@ -1,5 +1,6 @@
 #include "ClickableLabel.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent)
@@ -10,13 +11,30 @@ ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent)
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
-    event->setAccepted(event->button() == Qt::LeftButton);
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        m_dragged = false;
+        m_pressPoint = event->globalPosition();
+    }
+    event->ignore();
+}
+
+void ClickableLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed && (event->globalPosition() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance())
+        m_dragged = true;
+    event->ignore();
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+    if (event->button() == Qt::LeftButton) {
+        const bool click = m_pressed && !m_dragged && rect().contains(event->position().toPoint());
+        m_pressed = false;
+        if (click)
+            emit clicked();
+    }
+    event->ignore();
 }
 
 void ClickableLabel::mouseDoubleClickEvent(QMouseEvent* event)

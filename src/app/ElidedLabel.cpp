@@ -1,9 +1,10 @@
 #include "ElidedLabel.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 ElidedLabel::ElidedLabel(int maximumTextWidth, QWidget* parent)
     : QWidget(parent), m_maximumTextWidth(maximumTextWidth)
@@ -28,18 +29,22 @@ void ElidedLabel::setColor(const QColor& color)
 
 QSize ElidedLabel::sizeHint() const
 {
-    // Always the whole width: the text sits right-aligned in it, so a longer name never waits
-    // for the surrounding layout to make room.
+    // As wide as the text, up to the maximum; a wider text is cut.
     const QMargins margins = contentsMargins();
-    return {m_maximumTextWidth + margins.left() + margins.right(),
-            QFontMetrics(font()).height() + margins.top() + margins.bottom()};
+    // Whole pixels up from the text's exact width: a width rounded down would cut the last letter.
+    const QFontMetricsF metrics(font());
+    const int text = m_text.isEmpty() ? 0 : std::min(int(std::ceil(metrics.horizontalAdvance(m_text))), m_maximumTextWidth);
+    return {text + margins.left() + margins.right(), int(std::ceil(metrics.height())) + margins.top() + margins.bottom()};
+}
+
+QString ElidedLabel::shownText() const
+{
+    return fontMetrics().elidedText(m_text, Qt::ElideRight, contentsRect().width());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(m_color);
-    const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, area.width());
-    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, shown);
+    painter.drawText(contentsRect(), Qt::AlignRight | Qt::AlignVCenter, shownText());
 }

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-// One line of plain text, right-aligned within a fixed width and cut at the end with an ellipsis
-// when it does not fit.
+// One line of plain text, as wide as the text up to a maximum, right-aligned and cut at the end
+// with an ellipsis when it is given less room than it needs.
 class ElidedLabel : public QWidget
 {
     Q_OBJECT
@@ -13,9 +13,10 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
+    // The text as drawn at the current width.
+    QString shownText() const;
     void setColor(const QColor& color);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "WindowFrameView.h"
 
+#include "ClickableLabel.h"
 #include "CornerResizeGrip.h"
 #include "NamedColors.h"
 #include "PaletteColors.h"
@@ -9,6 +10,7 @@
 #include "WindowShadow.h"
 #include "WorkspaceManager.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -231,6 +233,9 @@ void WindowFrameView::mousePressEvent(QMouseEvent* event)
     m_dragging = false;
     m_pressPoint = event->globalPosition();
     m_pressedInHeader = event->position().y() < headerInset + headerHeight();
+    // A press on a tab's label keeps its click until the pointer has clearly travelled.
+    const bool onLabel = qobject_cast<const ClickableLabel*>(childAt(event->position().toPoint()));
+    m_dragDistance = onLabel ? QApplication::startDragDistance() : 1;
 }
 
 void WindowFrameView::mouseMoveEvent(QMouseEvent* event)
@@ -238,7 +243,7 @@ void WindowFrameView::mouseMoveEvent(QMouseEvent* event)
     if (!m_pressed || !m_pressedInHeader || m_workspace.isMaximized)
         return;
     const QPointF translation = event->globalPosition() - m_pressPoint;
-    if (!m_dragging && translation.manhattanLength() < 1)
+    if (!m_dragging && translation.manhattanLength() < m_dragDistance)
         return;
     m_dragging = true;
     m_dragOffset = translation;

@@ -81,6 +81,7 @@ private:
     bool m_pressed = false;
     bool m_pressedInHeader = false;
     bool m_dragging = false;
+    int m_dragDistance = 1;  // how far the pointer travels before a press on the header drags
     QPointF m_pressPoint;
 
     WindowHeaderBar* m_header;

@@ -25,7 +25,7 @@ namespace {
 constexpr int processLabelWidth = 120;
 constexpr int horizontalPadding = 8;
 constexpr int verticalPadding = 5;
-// A process label narrower than a few letters says nothing; it is hidden instead.
+// A process label cut to fewer than a few letters says nothing; it is hidden instead.
 constexpr int minimumProcessWidth = 40;
 constexpr int titleFieldWidth = 120;
 constexpr int minimumFieldWidth = 60;
@@ -134,8 +134,7 @@ void WindowHeaderBar::layoutItems()
     widths.titleMinimum = std::min(widths.title, m_titleField->isHidden() ? m_title->minimumSizeHint().width()
                                                                           : minimumFieldWidth);
     widths.separator = m_separator->sizeHint().width();
-    widths.tabsMinimum = m_tabs->minimumSizeHint().width();
-    widths.tabsFloor = m_tabs->floorWidth();
+    widths.tabRow = m_tabs->tabRow();
     widths.process = m_process->text().isEmpty() ? 0 : m_process->sizeHint().width();
     widths.processMinimum = std::min(widths.process, minimumProcessWidth);
     const int buttonSpacing = WindowHeaderLayout::groupSpacing;

@@ -1,22 +1,49 @@
 #include "WindowTabButton.h"
 
 #include "ChromeFonts.h"
-#include "PlainText.h"
 #include "ClickableLabel.h"
+#include "PlainText.h"
 #include "InlineRenameField.h"
 #include "NamedColors.h"
 #include "PaletteColors.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <cmath>
+
+namespace {
+
+constexpr int sidePadding = 4;
+constexpr int closeSpacing = 3;
+constexpr int renameFieldWidth = 70;
+
+QString runningMark(bool running)
+{
+    return running ? QStringLiteral("*") : QString();
+}
+
+QString openingOf(bool active)
+{
+    return active ? QStringLiteral("[") : QStringLiteral(" ");
+}
+
+QString closingOf(bool active, bool running)
+{
+    return runningMark(running) + (active ? QStringLiteral("]") : QStringLiteral(" "));
+}
+
+} // namespace
+
 WindowTabButton::WindowTabButton(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(3);
+    layout->setContentsMargins(sidePadding, 2, sidePadding, 2);
+    layout->setSpacing(closeSpacing);
 
     m_label = new ClickableLabel(this);
     m_label->setFont(ChromeFonts::monospaced(11));
@@ -25,7 +52,7 @@ WindowTabButton::WindowTabButton(QWidget* parent) : QWidget(parent)
     m_renameField = new InlineRenameField(this);
     m_renameField->setPlaceholderText(QStringLiteral("Tab"));
     m_renameField->setFont(ChromeFonts::monospaced(11));
-    m_renameField->setFixedWidth(70);
+    m_renameField->setFixedWidth(renameFieldWidth);
     m_renameField->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(toCss(NamedColors::white)));
     layout->addWidget(m_renameField);
 
@@ -56,14 +83,64 @@ WindowTabButton::WindowTabButton(QWidget* parent) : QWidget(parent)
 
 QString WindowTabButton::labelText(const QString& title, bool active, bool running)
 {
-    const QString mark = running ? QStringLiteral("*") : QString();
-    return active ? QStringLiteral("[") + title + mark + QStringLiteral("]")
-                  : QStringLiteral(" ") + title + mark + QStringLiteral(" ");
+    return openingOf(active) + title + closingOf(active, running);
 }
 
 QString WindowTabButton::labelText() const
 {
+    return m_labelText;
+}
+
+QString WindowTabButton::shownLabelText() const
+{
     return m_label->text();
+}
+
+int WindowTabButton::chromeWidth() const
+{
+    const int close = m_close->isHidden() ? 0 : closeSpacing + m_close->sizeHint().width();
+    return 2 * sidePadding + close;
+}
+
+QSize WindowTabButton::sizeHint() const
+{
+    const int content = isRenaming() ? renameFieldWidth : textWidth(m_labelText);
+    return {chromeWidth() + content, QWidget::sizeHint().height()};
+}
+
+QSize WindowTabButton::minimumSizeHint() const
+{
+    if (isRenaming())
+        return sizeHint();
+    const QString shortest = openingOf(m_look.active) + QStringLiteral("\u2026") + closingOf(m_look.active, m_look.running);
+    return {chromeWidth() + textWidth(shortest), QWidget::sizeHint().height()};
+}
+
+void WindowTabButton::resizeEvent(QResizeEvent*)
+{
+    elideLabel();
+}
+
+int WindowTabButton::textWidth(const QString& text) const
+{
+    // Whole pixels up from the exact width: a width rounded down would cut the last letter.
+    return int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(text)));
+}
+
+void WindowTabButton::elideLabel()
+{
+    const QFontMetrics metrics(m_label->font());
+    const int room = width() - chromeWidth();
+    QString shown = m_labelText;
+    if (textWidth(shown) > room) {
+        const QString opening = openingOf(m_look.active), closing = closingOf(m_look.active, m_look.running);
+        const int titleRoom = room - textWidth(opening + closing);
+        QString title = metrics.elidedText(PlainText::singleLine(m_tab.title), Qt::ElideRight, std::max(0, titleRoom));
+        if (title.isEmpty())
+            title = QStringLiteral("\u2026");
+        shown = opening + title + closing;
+    }
+    m_label->setText(shown);
 }
 
 QWidget* WindowTabButton::label() const
@@ -86,15 +163,16 @@ void WindowTabButton::setTab(const TabItem& tab, const Look& look, const ThemePa
     m_tab = tab;
     m_look = look;
     m_palette = palette;
-    m_label->setText(labelText(PlainText::singleLine(tab.title), look.active, look.running));
-    QFont font = ChromeFonts::monospaced(11, look.active ? QFont::DemiBold : QFont::Normal);
-    m_label->setFont(font);
+    m_labelText = labelText(PlainText::singleLine(tab.title), look.active, look.running);
+    m_label->setFont(ChromeFonts::monospaced(11, look.active ? QFont::DemiBold : QFont::Normal));
     // Unselected labels are dimmed, but stay 3:1 from every header background.
     const ThemeColor colour = !look.active         ? NamedColors::gray.withOpacity(0.8)
                               : look.windowFocused ? NamedColors::white
                                                    : NamedColors::gray;
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(toCss(colour)));
     m_close->setVisible(look.closable);
+    elideLabel();
+    updateGeometry();
     update();
 }
 
@@ -102,6 +180,7 @@ void WindowTabButton::startRename()
 {
     m_label->hide();
     m_renameField->open(m_tab.title);
+    updateGeometry();
 }
 
 bool WindowTabButton::isRenaming() const
@@ -118,6 +197,7 @@ void WindowTabButton::dropRename()
 void WindowTabButton::showLabel()
 {
     m_label->show();
+    updateGeometry();
 }
 
 void WindowTabButton::paintEvent(QPaintEvent*)

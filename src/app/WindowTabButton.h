@@ -11,7 +11,9 @@ class ClickableLabel;
 class QPushButton;
 
 // One tab of a window's tab strip: its label (or the inline rename field), and the close control
-// when the window has more than one tab. Paints the selected tab's background and border.
+// when the window has more than one tab. Paints the selected tab's background and border. Given
+// less than its natural width, the label's title is cut with "…" while its brackets and running
+// mark stay.
 class WindowTabButton : public QWidget
 {
     Q_OBJECT
@@ -29,7 +31,9 @@ public:
 
     void setTab(const TabItem& tab, const Look& look, const ThemePalette& palette);
     QUuid tabId() const { return m_tab.id; }
+    // The whole label, and the label as drawn at the current width.
     QString labelText() const;
+    QString shownLabelText() const;
     bool hasCloseControl() const;
     QWidget* label() const;
     QWidget* closeControl() const;
@@ -43,6 +47,10 @@ public:
 
     static QString labelText(const QString& title, bool active, bool running);
 
+    QSize sizeHint() const override;
+    // The label elided down to "…" between its brackets.
+    QSize minimumSizeHint() const override;
+
 signals:
     void clicked(QUuid tabId);
     void doubleClicked(QUuid tabId);
@@ -52,11 +60,17 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showLabel();
+    // Width of everything but the label: padding, and the close control when shown.
+    int chromeWidth() const;
+    int textWidth(const QString& text) const;
+    void elideLabel();
 
     TabItem m_tab;
+    QString m_labelText;
     Look m_look;
     ThemePalette m_palette;
     ClickableLabel* m_label;

@@ -8,54 +8,27 @@
 #include "WorkspaceManager.h"
 
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
-
-namespace {
-
-constexpr int addButtonGap = 4;
-// A longer active tab is not kept whole at the title's expense; the strip scrolls through it.
-constexpr int maximumKeptTabWidth = 90;
-
-} // namespace
 
 WindowTabStrip::WindowTabStrip(WorkspaceManager& manager, QWidget* parent)
     : QWidget(parent), m_manager(manager)
 {
     setFocusPolicy(Qt::NoFocus);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-
-    m_row = new QWidget;
-    m_layout = new QHBoxLayout(m_row);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(4);
-    m_layout->addStretch(1);
-    m_scroll->setWidget(m_row);
-    m_row->setAutoFillBackground(false);  // setWidget turns it on; the header shows through
-
-    m_addButton = new QPushButton(QStringLiteral("[ + ]"), this);
-    m_addButton->setFlat(true);
-    m_addButton->setFocusPolicy(Qt::NoFocus);
-    m_addButton->setCursor(Qt::PointingHandCursor);
-    m_addButton->setFont(ChromeFonts::monospaced(11));
+    m_addButton = makeStripButton(QStringLiteral("[ + ]"), QString());
     m_addButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0 2px;"
                                               " color: %1; }").arg(toCss(NamedColors::gray)));
     m_addButton->setFixedSize(m_addButton->sizeHint());
+    m_earlier = makeStripButton(QStringLiteral("\u2039"), QStringLiteral("Earlier tabs"));
+    m_later = makeStripButton(QStringLiteral("\u203A"), QStringLiteral("Later tabs"));
     // A tab button: one line of its 11-pixel text with 2 pixels of padding above and below.
     setFixedHeight(QFontMetrics(ChromeFonts::monospaced(11, QFont::DemiBold)).height() + 6);
-    m_scroll->viewport()->installEventFilter(this);
+    for (QPushButton* mark : {m_earlier, m_later}) {
+        mark->setFixedSize(WindowHeaderLayout::scrollMarkWidth - 2, height());
+        mark->hide();
+    }
 
     // Both lambdas copy what they need before the first call: the calls redraw this strip.
     connect(m_addButton, &QPushButton::clicked, this, [this] {
@@ -64,48 +37,54 @@ WindowTabStrip::WindowTabStrip(WorkspaceManager& manager, QWidget* parent)
         manager.addTab(id, QStringLiteral("Tab %1").arg(m_workspace.tabs.size() + 1), std::nullopt);
         manager.focusWorkspace(id);
     });
+    connect(m_earlier, &QPushButton::clicked, this, [this] { scrollTabs(-1); });
+    connect(m_later, &QPushButton::clicked, this, [this] { scrollTabs(1); });
 }
 
-int WindowTabStrip::tabsWidth() const
+QPushButton* WindowTabStrip::makeStripButton(const QString& text, const QString& tooltip)
 {
-    // The row's own hint counts its stretch; the tabs are what it holds before it.
-    int width = 0;
-    int count = 0;
-    for (const TabItem& tab : m_workspace.tabs) {
-        if (const WindowTabButton* button = m_buttons.value(tab.id)) {
-            width += button->sizeHint().width();
-            ++count;
-        }
+    auto* button = new QPushButton(text, this);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(ChromeFonts::monospaced(11));
+    button->setToolTip(tooltip);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0;"
+                                         " color: %1; }").arg(toCss(NamedColors::gray)));
+    return button;
+}
+
+WindowHeaderLayout::TabRow WindowTabStrip::tabRow() const
+{
+    WindowHeaderLayout::TabRow row;
+    row.addButton = m_addButton->width();
+    row.first = m_firstTab;
+    const std::optional<QUuid> kept = keptTabId();
+    for (const WindowTabButton* button : tabButtons()) {
+        if (m_followKeptTab && kept == button->tabId())
+            row.keep = int(row.tabs.size());
+        row.tabs.append({button->sizeHint().width(), button->minimumSizeHint().width()});
     }
-    return width + std::max(0, count - 1) * m_layout->spacing();
+    return row;
+}
+
+std::optional<QUuid> WindowTabStrip::keptTabId() const
+{
+    if (m_editingTabId)
+        return m_editingTabId;
+    // The tab whose terminal the window shows; a stored id may be absent or name no tab.
+    const std::optional<TabItem> shown = m_workspace.activeTab();
+    return shown ? std::optional(shown->id) : std::nullopt;
 }
 
 QSize WindowTabStrip::sizeHint() const
 {
-    const int tabs = tabsWidth();
-    return {(tabs > 0 ? tabs + addButtonGap : 0) + m_addButton->width(), height()};
+    return {WindowHeaderLayout::tabStripNatural(tabRow()), height()};
 }
 
 QSize WindowTabStrip::minimumSizeHint() const
 {
-    // Room for the whole active tab, when it is not too wide, before the title gives way.
-    int area = minimumTabAreaWidth;
-    if (const WindowTabButton* active = activeButton())
-        area = std::max(area, std::min(active->sizeHint().width(), maximumKeptTabWidth));
-    return {area + addButtonGap + m_addButton->width(), height()};
-}
-
-WindowTabButton* WindowTabStrip::activeButton() const
-{
-    WindowTabButton* active = m_buttons.value(m_workspace.activeTabId.value_or(QUuid()));
-    if (!active && !m_workspace.tabs.isEmpty())
-        active = m_buttons.value(m_workspace.tabs.first().id);
-    return active;
-}
-
-int WindowTabStrip::floorWidth() const
-{
-    return m_addButton->width();
+    return {WindowHeaderLayout::tabStripMinimum(tabRow()), height()};
 }
 
 void WindowTabStrip::resizeEvent(QResizeEvent*)
@@ -115,28 +94,49 @@ void WindowTabStrip::resizeEvent(QResizeEvent*)
 
 void WindowTabStrip::placeParts()
 {
-    m_layout->activate();  // new tab buttons get their places now, not at the next event loop
-    const int tabs = tabsWidth();
-    const int area = std::clamp(tabs, 0, std::max(0, width() - m_addButton->width() - (tabs > 0 ? addButtonGap : 0)));
-    m_scroll->setGeometry(0, 0, area, height());
-    m_scroll->setVisible(area > 0);
-    m_addButton->move(area + (area > 0 ? addButtonGap : 0), (height() - m_addButton->height()) / 2);
-    showActiveTab();
+    const QList<WindowTabButton*> buttons = tabButtons();
+    const WindowHeaderLayout::TabPlacement placement = WindowHeaderLayout::arrangeTabs(width(), tabRow());
+    m_firstTab = placement.first;
+    QList<WindowTabButton*> hidden = buttons;
+    for (const WindowHeaderLayout::TabSlot& slot : placement.tabs) {
+        WindowTabButton* button = buttons.at(slot.index);
+        button->setGeometry(slot.x, 0, slot.width, height());
+        button->show();
+        hidden.removeOne(button);
+    }
+    for (WindowTabButton* button : hidden)
+        button->hide();
+    m_earlier->setVisible(placement.earlier);
+    m_earlier->move(0, 0);
+    m_later->setVisible(placement.later);
+    m_later->move(placement.laterX + 2, 0);
+    m_addButton->move(placement.addX, (height() - m_addButton->height()) / 2);
 }
 
-void WindowTabStrip::showActiveTab()
+void WindowTabStrip::scrollTabs(int steps)
 {
-    WindowTabButton* active = activeButton();
-    if (!active || !m_scroll->isVisible())
-        return;
-    m_scroll->ensureWidgetVisible(active, 0, 0);
+    const int count = int(tabButtons().size());
+    m_followKeptTab = false;
+    m_firstTab = std::clamp(m_firstTab + steps, 0, std::max(0, count - 1));
+    placeParts();
+}
+
+void WindowTabStrip::wheelEvent(QWheelEvent* event)
+{
+    // Either wheel direction scrolls the strip sideways: it has no other direction to go.
+    const QPoint delta = event->angleDelta();
+    const int amount = delta.x() != 0 ? delta.x() : delta.y();
+    if (amount != 0)
+        scrollTabs(amount > 0 ? -1 : 1);
+    event->accept();
 }
 
 QList<WindowTabButton*> WindowTabStrip::tabButtons() const
 {
     QList<WindowTabButton*> buttons;
     for (const TabItem& tab : m_workspace.tabs) {
-        if (WindowTabButton* button = m_buttons.value(tab.id))
+        WindowTabButton* button = m_buttons.value(tab.id);
+        if (button && !buttons.contains(button))  // a hand-edited file may repeat an id
             buttons.append(button);
     }
     return buttons;
@@ -146,7 +146,7 @@ WindowTabButton* WindowTabStrip::buttonFor(const QUuid& tabId)
 {
     if (WindowTabButton* existing = m_buttons.value(tabId))
         return existing;
-    auto* button = new WindowTabButton(m_row);
+    auto* button = new WindowTabButton(this);
     connect(button, &WindowTabButton::clicked, this, [this](QUuid id) {
         WorkspaceManager& manager = m_manager;
         const QUuid workspaceId = m_workspace.id;
@@ -169,7 +169,6 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
     // The tab whose terminal the window shows; a stored id may be absent or name no tab.
     const std::optional<TabItem> shown = workspace.activeTab();
     QSet<QUuid> present;
-    int position = 0;
     for (const TabItem& tab : workspace.tabs) {
         if (present.contains(tab.id))
             continue;  // only a hand-edited file repeats an id; one button per id
@@ -181,12 +180,6 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
         look.running = runningTabIds.contains(tab.id);
         look.closable = workspace.tabs.size() >= 2;
         button->setTab(tab, look, palette);
-        if (m_layout->indexOf(button) != position) {
-            m_layout->removeWidget(button);
-            m_layout->insertWidget(position, button);
-            button->show();  // the layout would show it only at the next event loop turn
-        }
-        ++position;
     }
     for (auto it = m_buttons.begin(); it != m_buttons.end();) {
         if (present.contains(it.key())) {
@@ -194,15 +187,23 @@ void WindowTabStrip::setWorkspace(const Workspace& workspace, bool windowFocused
             continue;
         }
         it.value()->dropRename();  // its field must not keep the keyboard until it is deleted
+        it.value()->hide();
         it.value()->deleteLater();
         it = m_buttons.erase(it);
     }
-    updateGeometry();
-    placeParts();
     if (m_editingTabId && !present.contains(*m_editingTabId)) {
         m_editingTabId.reset();
         emit renamingChanged();
     }
+    // A newly shown tab, or a tab added or closed, comes into view even after the user scrolled.
+    const std::optional<QUuid> kept = keptTabId();
+    if (kept != m_followedTabId || workspace.tabs.size() != m_followedTabCount) {
+        m_followKeptTab = true;
+        m_followedTabId = kept;
+        m_followedTabCount = int(workspace.tabs.size());
+    }
+    updateGeometry();
+    placeParts();
 }
 
 void WindowTabStrip::startRename(QUuid tabId)
@@ -213,6 +214,7 @@ void WindowTabStrip::startRename(QUuid tabId)
             previous->dropRename();
     }
     m_editingTabId = tabId;
+    m_followKeptTab = true;
     if (WindowTabButton* button = m_buttons.value(tabId))
         button->startRename();
     placeParts();
@@ -239,17 +241,4 @@ void WindowTabStrip::endRename(QUuid tabId)
     emit renamingChanged();
     // The keyboard goes back to the window drawn focused, which need not be this one.
     m_manager.focusActiveTerminal();
-}
-
-bool WindowTabStrip::eventFilter(QObject* watched, QEvent* event)
-{
-    // A vertical wheel scrolls the strip sideways: it has no other direction to go.
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const int delta = wheel->angleDelta().x() != 0 ? wheel->angleDelta().x() : wheel->angleDelta().y();
-        QScrollBar* bar = m_scroll->horizontalScrollBar();
-        bar->setValue(bar->value() - delta / 2);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

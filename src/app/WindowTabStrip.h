@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ThemePalette.h"
+#include "WindowHeaderLayout.h"
 #include "Workspace.h"
 
 #include <QHash>
@@ -10,15 +11,15 @@
 
 #include <optional>
 
-class QHBoxLayout;
 class QPushButton;
-class QScrollArea;
 class WindowTabButton;
 class WorkspaceManager;
 
 // The tab strip of a window header: one button per tab in order, then "[ + ]". When the header
-// has no room the tabs scroll sideways and "[ + ]" stays at the strip's end, always reachable;
-// the active tab is scrolled into view. Tab buttons are kept by tab id and updated in place.
+// has no room the tabs scroll sideways a whole tab at a time (wheel or the marks at the cut
+// edges), "[ + ]" stays at the strip's end, always reachable, and a tab cut by the edge shows its
+// label elided. The active tab (or the one being renamed) is kept in view until the user scrolls.
+// Tab buttons are kept by tab id and updated in place.
 class WindowTabStrip : public QWidget
 {
     Q_OBJECT
@@ -31,39 +32,44 @@ public:
     std::optional<QUuid> editingTabId() const { return m_editingTabId; }
     QList<WindowTabButton*> tabButtons() const;
     QPushButton* addButton() const { return m_addButton; }
-    QScrollArea* tabArea() const { return m_scroll; }
+    // The marks shown at the strip's cut edges while tabs are scrolled out of view there.
+    QPushButton* earlierMark() const { return m_earlier; }
+    QPushButton* laterMark() const { return m_later; }
+    // The tabs' widths, which tab to keep in view and the scroll position, for the header layout.
+    WindowHeaderLayout::TabRow tabRow() const;
+    // Scrolls by whole tabs: negative towards the first tab.
+    void scrollTabs(int steps);
 
-    // The tabs' scrolling part keeps at least this width before the rest of the header gives way.
-    static constexpr int minimumTabAreaWidth = 40;
     QSize sizeHint() const override;
-    // Room for the minimum tab area and "[ + ]".
     QSize minimumSizeHint() const override;
-    // "[ + ]" alone: narrower than this the strip cannot be.
-    int floorWidth() const;
 
 signals:
     void renamingChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     WindowTabButton* buttonFor(const QUuid& tabId);
     void startRename(QUuid tabId);
     void commitRename(QUuid tabId, const QString& draft);
-    int tabsWidth() const;
+    QPushButton* makeStripButton(const QString& text, const QString& tooltip);
     void placeParts();
-    void showActiveTab();
-    WindowTabButton* activeButton() const;
+    // The tab kept in view: the one being renamed, else the one the window shows.
+    std::optional<QUuid> keptTabId() const;
     void endRename(QUuid tabId);
 
     WorkspaceManager& m_manager;
     Workspace m_workspace;
-    QScrollArea* m_scroll;
-    QWidget* m_row;
-    QHBoxLayout* m_layout;
     QPushButton* m_addButton;
+    QPushButton* m_earlier;
+    QPushButton* m_later;
     QHash<QUuid, WindowTabButton*> m_buttons;
     std::optional<QUuid> m_editingTabId;
+    int m_firstTab = 0;
+    // Cleared when the user scrolls; set again when the kept tab or the list of tabs changes.
+    bool m_followKeptTab = true;
+    std::optional<QUuid> m_followedTabId;
+    int m_followedTabCount = 0;
 };

@@ -41,9 +41,8 @@ struct ThemePalette
     ThemeColor terminalFgNSColor;
     ThemeColor terminalCaretNSColor;
     ThemeColor terminalCaretTextNSColor;
-    // The terminal's 16 ANSI colours (SGR 30-37, 90-97 and their backgrounds): the 8 normal ones
-    // dark enough to carry white text (colours 7 and 15) at 4.5:1 or better, the 8 bright ones
-    // light enough to read on terminalBgNSColor.
+    // The terminal's 16 ANSI colours (SGR 30-37, 90-97 and their backgrounds), chosen so the
+    // pairs programs draw with them read (see WorkspaceTheme.cpp).
     std::array<ThemeColor, 16> terminalAnsiColors{};
 
     bool operator==(const ThemePalette&) const = default;

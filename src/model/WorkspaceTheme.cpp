@@ -17,20 +17,21 @@ constexpr C midnight = C::rgb(0.051, 0.067, 0.09);
 constexpr C headerSlate = C::rgb(0.086, 0.106, 0.133);
 
 // The 16 terminal colours of each theme, as data: black, red, green, yellow, blue, magenta, cyan,
-// white, then the bright eight. Normal colours sit at a luminance of about 0.11, so both whites
-// read on them at 4.9:1 or better; the bright ones at about 0.5, at 5:1 or better on the theme's
-// background (tests/terminal/TerminalColorsTest checks both).
+// white, then the bright eight. Every hue has a lightness of its own, set by the pairs everyday
+// programs draw: blue, red and magenta dark enough to carry white text, yet readable as text on
+// the background; green, yellow and cyan light enough to carry black text and to stand on blue
+// (file-manager panels, menus, status bars). tests/model/WorkspaceThemeTest checks each pair.
 constexpr std::array<C, 16> cyberCanvasAnsi = {
-    C::hex(0x181c22), C::hex(0xb62431), C::hex(0x0b6d3c), C::hex(0x7c5906),
-    C::hex(0x235eb0), C::hex(0x9831a2), C::hex(0x006979), C::hex(0xe0e4e9),
-    C::hex(0x808894), C::hex(0xff666b), C::hex(0x4ad38e), C::hex(0xcdbd52),
-    C::hex(0x73beff), C::hex(0xff7fea), C::hex(0x60cbd4), C::hex(0xffffff),
+    C::hex(0x181c22), C::hex(0xea3242), C::hex(0x14be6d), C::hex(0xeec440),
+    C::hex(0x2960c8), C::hex(0xbe43db), C::hex(0x13daec), C::hex(0xe2e8ef),
+    C::hex(0x808894), C::hex(0xff6f7c), C::hex(0x52e99c), C::hex(0xfee874),
+    C::hex(0x72a7fd), C::hex(0xf97ce4), C::hex(0x68f0f9), C::hex(0xffffff),
 };
 constexpr std::array<C, 16> classicMatrixAnsi = {
-    C::hex(0x141414), C::hex(0xbb1c1c), C::hex(0x0b6f0b), C::hex(0x745c00),
-    C::hex(0x2151de), C::hex(0x9f289f), C::hex(0x006a6a), C::hex(0xe2e2e2),
-    C::hex(0x848484), C::hex(0xff7373), C::hex(0x55d455), C::hex(0xc9be50),
-    C::hex(0x7faaff), C::hex(0xff8cff), C::hex(0x5ccccc), C::hex(0xffffff),
+    C::hex(0x141414), C::hex(0xf12424), C::hex(0x23c023), C::hex(0xebc600),
+    C::hex(0x285ade), C::hex(0xce34ce), C::hex(0x14dcdc), C::hex(0xe8e8e8),
+    C::hex(0x848484), C::hex(0xff7070), C::hex(0x59eb59), C::hex(0xfbeb54),
+    C::hex(0x7fa4ff), C::hex(0xf57bf5), C::hex(0x67f1f1), C::hex(0xffffff),
 };
 
 ThemePalette cyberCanvasPalette()

@@ -18,7 +18,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QtTest>
 
 // Counts the resize events a widget receives.
@@ -318,66 +317,77 @@ private slots:
             TerminalSessionManager::shared().removeTerminal(workspace.tabs[0].id, false, std::nullopt);
     }
 
-    void headerKeepsItsPrioritiesAtEveryWidth_data()
+    // A press on a tab's label that travels the drag distance moves the window and is no click;
+    // a shorter one is the tab's click, and a double click still opens the rename.
+    void pressOnATabLabel_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("tabCount");
-        QTest::newRow("minimum width, one tab") << 260 << 1;
-        QTest::newRow("minimum width, many tabs") << 260 << 7;
-        QTest::newRow("four columns, one tab") << 310 << 1;
-        QTest::newRow("four columns, four tabs") << 310 << 4;
-        QTest::newRow("half screen, many tabs") << 500 << 12;
-        QTest::newRow("wide, three tabs") << 900 << 3;
+        QTest::addColumn<int>("travel");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("drag") << QApplication::startDragDistance() + 30 << false << true;
+        QTest::newRow("just the drag distance") << QApplication::startDragDistance() << false << true;
+        QTest::newRow("a jittery click") << QApplication::startDragDistance() - 1 << false << false;
+        QTest::newRow("double click") << 0 << true << false;
     }
 
-    void headerKeepsItsPrioritiesAtEveryWidth()
+    void pressOnATabLabel()
     {
-        QFETCH(int, width);
-        QFETCH(int, tabCount);
+        QFETCH(int, travel);
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, moves);
+        twoWindows();
         const QUuid id = firstId();
-        manager().renameWorkspace(id, "Release candidate builds");
-        for (int i = 1; i < tabCount; ++i)
-            manager().addTab(id, QString("Tab %1").arg(i + 1), std::nullopt);
-        const Workspace window = manager().workspaces().first();
-        manager().setActiveTab(id, window.tabs.last().id);
-        manager().setForegroundProcessNames({{window.tabs.last().id, "a-long-running-build-tool"}});
-        QList<Workspace> windows = manager().workspaces();
-        windows[0].width = width;
-        manager().setWorkspaces(windows);
-
-        WindowHeaderBar* header = frame(id)->header();
-        const QRect inside = header->rect();
-        QPushButton* minimize = header->minimizeButton();
-        for (QPushButton* button : {minimize, header->maximizeButton(), header->closeButton()}) {
-            QCOMPARE(button->size(), button->sizeHint());
-            QVERIFY(inside.contains(button->geometry()));
+        manager().addTab(id, QString("logs"), std::nullopt);
+        const Workspace before = manager().workspaces().first();
+        manager().focusWorkspace(manager().workspaces()[1].id);
+        WindowTabButton* firstTab = frame(id)->header()->tabStrip()->tabButtons().first();
+        QWidget* label = firstTab->label();
+        const QPoint centre = label->rect().center();
+        if (doubleClick) {
+            QTest::mouseClick(label, Qt::LeftButton, {}, centre);  // the first click of the two
+            QTest::mouseDClick(label, Qt::LeftButton, {}, centre);
+        } else {
+            const QPointF pointer = drag(label, centre, QPoint(travel, 0));
+            QCOMPARE(frame(id)->geometry().x() != int(before.x), moves);
+            release(label, pointer);
         }
-        WindowTitleView* title = header->titleView();
-        QVERIFY(title->width() >= title->minimumSizeHint().width());
-        QVERIFY(title->shownText().startsWith("[ ") && title->shownText().endsWith(" ]"));
-        QCOMPARE(title->shownText() == title->text(), title->width() >= title->sizeHint().width());
+        const Workspace after = manager().workspaces().first();
+        QCOMPARE(after.x != before.x, moves);
+        // A drag focuses the window on release; the click makes the tab active and focuses too.
+        QCOMPARE(manager().focusedWorkspaceId(), std::optional(id));
+        QCOMPARE(after.activeTabId == std::optional(before.tabs.first().id), !moves);
+        QCOMPARE(frame(id)->header()->tabStrip()->editingTabId().has_value(), doubleClick);
+        for (const TabItem& tab : after.tabs)
+            TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
+    }
 
-        WindowTabStrip* strip = header->tabStrip();
-        QPushButton* add = strip->addButton();
-        const QRect addRect(add->mapTo(header, QPoint(0, 0)), add->size());
-        QVERIFY(add->isVisible());
-        QVERIFY(inside.contains(addRect));
-        QVERIFY(addRect.right() < minimize->geometry().left());
-        QVERIFY(title->geometry().right() < strip->geometry().left());
-        if (!header->processLabel()->isHidden())
-            QVERIFY(header->processLabel()->geometry().right() < minimize->geometry().left());
-        // The process label gives way before the title does, and shows when there is room.
-        if (title->shownText() != title->text())
-            QVERIFY(header->processLabel()->isHidden());
-        if (width >= 900)
-            QVERIFY(!header->processLabel()->isHidden());
+    // Scrolled away from the active tab, the strip brings a tab added with "[ + ]" into view.
+    void addedTabComesIntoView()
+    {
+        const QUuid id = firstId();
+        QList<Workspace> windows = manager().workspaces();
+        windows[0].width = 420;
+        manager().setWorkspaces(windows);
+        WindowTabStrip* strip = frame(id)->header()->tabStrip();
+        for (int i = 0; i < 5; ++i)
+            strip->addButton()->click();
+        QVERIFY(strip->tabButtons().last()->isVisible());
+        QVERIFY(strip->earlierMark()->isVisible());
+        QVERIFY(!strip->laterMark()->isVisible());
 
-        // The active tab is scrolled into view, as far as the strip shows any tab at all.
-        const QWidget* viewport = strip->tabArea()->viewport();
-        WindowTabButton* active = strip->tabButtons().last();
-        const QRect activeRect(active->mapTo(viewport, QPoint(0, 0)), active->size());
-        if (strip->tabArea()->isVisible() && viewport->width() >= active->width())
-            QVERIFY(viewport->rect().contains(activeRect));
+        QWheelEvent wheel(QPointF(5, 5), strip->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        for (int i = 0; i < 6; ++i)
+            QApplication::sendEvent(strip, &wheel);
+        QVERIFY(strip->tabButtons().first()->isVisible());
+        QVERIFY(!strip->tabButtons().last()->isVisible());
+        QVERIFY(strip->laterMark()->isVisible());
+        manager().setForegroundProcessNames({});  // a poll redraws the window and keeps the scroll
+        QVERIFY(strip->tabButtons().first()->isVisible());
+
+        strip->addButton()->click();
+        QVERIFY(strip->tabButtons().last()->isVisible());
+        QCOMPARE(strip->tabButtons().last()->labelText(), QString("[Tab 7]"));
         for (const TabItem& tab : manager().workspaces().first().tabs)
             TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
