@@ -4,6 +4,7 @@
 #include "BottomDockView.h"
 #include "CanvasFontHUDView.h"
 #include "CanvasGeometry.h"
+#include "ClickableTerminalView.h"
 #include "CloseConfirmationPresenter.h"
 #include "HelpGuidePresenter.h"
 #include "KeyBindings.h"
@@ -17,6 +18,8 @@
 #include "WindowKeyActions.h"
 #include "WindowShadow.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -57,6 +60,7 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     connectManager();
     installShortcuts();
     relayout();
+    qApp->installEventFilter(this);
 }
 
 void CanvasView::setMotionTimings(const MotionTimings& timings)
@@ -79,6 +83,7 @@ void CanvasView::glide(const std::function<void()>& change)
 
 CanvasView::~CanvasView()
 {
+    qApp->removeEventFilter(this);
     // Windows read the state object while they go; they go first.
     m_frames.clear();
     delete m_windowLayer;
@@ -238,6 +243,39 @@ void CanvasView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     bringAppearedWindowsIntoReach();
+    // Nothing else asks for the keyboard when the windows first appear: without this the window
+    // system's activation hands it to the first terminal in the widget chain.
+    QTimer::singleShot(0, this, [this] { m_manager->focusActiveTerminal(); });
+}
+
+bool CanvasView::focusNextPrevChild(bool)
+{
+    return true;
+}
+
+bool CanvasView::isStrayTerminalFocus(QObject* watched, QEvent* event) const
+{
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    const auto* view = qobject_cast<const ClickableTerminalView*>(watched);
+    if (!view || view->window() != window())
+        return false;
+    // A click into a terminal focuses its window; a terminal whose window is drawn focused (and
+    // no field or sheet holds the keyboard) carries the flag.
+    return static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason && !view->shouldFocusOnAttach();
+}
+
+bool CanvasView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isStrayTerminalFocus(watched, event))
+        return QWidget::eventFilter(watched, event);
+    parkKeyboard();
+    return true;
+}
+
+void CanvasView::parkKeyboard()
+{
+    setFocus(Qt::OtherFocusReason);
 }
 
 void CanvasView::restack()

@@ -53,6 +53,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Tab and Shift+Tab never walk the keyboard from terminal to terminal.
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectManager();
@@ -65,6 +68,12 @@ private:
     void restack();
     void bringAppearedWindowsIntoReach();
     void handBackKeyboardAfterModal();
+    // True when a terminal of this window takes the keyboard against the focus rule: the toolkit
+    // handing it out on its own (window activation, a focused widget hidden), not a click on it
+    // and not a request for the window drawn focused.
+    bool isStrayTerminalFocus(QObject* watched, QEvent* event) const;
+    // The keyboard is held by the canvas itself, which passes every key on unused.
+    void parkKeyboard();
     void togglePreferences();
 
     std::unique_ptr<WorkspaceManager> m_manager;
