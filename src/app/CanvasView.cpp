@@ -245,7 +245,9 @@ void CanvasView::showEvent(QShowEvent* event)
     bringAppearedWindowsIntoReach();
     // Nothing else asks for the keyboard when the windows first appear: without this the window
     // system's activation hands it to the first terminal in the widget chain.
-    QTimer::singleShot(0, this, [this] { m_manager->focusActiveTerminal(); });
+    m_manager->focusActiveTerminal();
+    if (ClickableTerminalView* view = terminalDrawnFocused())
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 bool CanvasView::focusNextPrevChild(bool)
@@ -273,9 +275,23 @@ bool CanvasView::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+ClickableTerminalView* CanvasView::terminalDrawnFocused() const
+{
+    const std::optional<QUuid> focused = m_manager->focusedWorkspaceId();
+    const WindowFrameView* frame = focused ? m_frames.value(*focused) : nullptr;
+    TerminalContainerView* host = frame ? frame->terminalHost() : nullptr;
+    auto* view = host ? host->findChild<ClickableTerminalView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return view && view->isVisible() && view->shouldFocusOnAttach() ? view : nullptr;
+}
+
 void CanvasView::parkKeyboard()
 {
-    setFocus(Qt::OtherFocusReason);
+    // The keyboard the toolkit handed out goes where the rule puts it, at once: keys typed
+    // straight after start-up must not wait for a later turn, nor land anywhere else.
+    if (ClickableTerminalView* view = terminalDrawnFocused())
+        view->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void CanvasView::restack()

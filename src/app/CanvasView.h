@@ -14,6 +14,7 @@
 
 class BottomDockView;
 class CanvasFontHUDView;
+class ClickableTerminalView;
 class CloseConfirmationPresenter;
 class MenuCommands;
 class StorageProblemBanner;
@@ -72,7 +73,10 @@ private:
     // handing it out on its own (window activation, a focused widget hidden), not a click on it
     // and not a request for the window drawn focused.
     bool isStrayTerminalFocus(QObject* watched, QEvent* event) const;
-    // The keyboard is held by the canvas itself, which passes every key on unused.
+    // The active terminal of the window drawn focused, when it may hold the keyboard now.
+    ClickableTerminalView* terminalDrawnFocused() const;
+    // Gives the keyboard to that terminal, or else to the canvas itself, which passes every key
+    // on unused.
     void parkKeyboard();
     void togglePreferences();
 
