@@ -19,10 +19,14 @@
 #include "WindowShadow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -269,10 +273,59 @@ bool CanvasView::isStrayTerminalFocus(QObject* watched, QEvent* event) const
 
 bool CanvasView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (isInputForCanvasUnderSheet(watched, event)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            bringSheetToFront();
+        return true;
+    }
     if (!isStrayTerminalFocus(watched, event))
         return QWidget::eventFilter(watched, event);
     parkKeyboard();
     return true;
+}
+
+bool CanvasView::isSheetOpen() const
+{
+    return m_manager->showSettingsSheet() || m_manager->showHelpSheet();
+}
+
+bool CanvasView::isInputForCanvasUnderSheet(QObject* watched, QEvent* event) const
+{
+    // Caught where the window system delivers it, before the toolkit moves the keyboard on a
+    // press: the main window itself, never its sheets and menus, which are windows of their own.
+    const QObject* mainWindow = window()->windowHandle();
+    if (!isSheetOpen() || !mainWindow || watched != mainWindow)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QWidget* target = window()->childAt(at);
+        return target && (target == this || isAncestorOf(target));
+    }
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // The application's keys work under a sheet, as they do inside it.
+        return !KeyBindings::isApplicationKey(*static_cast<QKeyEvent*>(event));
+    default:
+        return false;
+    }
+}
+
+void CanvasView::bringSheetToFront()
+{
+    const QList<QDialog*> sheets = window()->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QDialog* sheet : sheets) {
+        if (sheet->isVisible()) {
+            sheet->raise();
+            sheet->activateWindow();
+        }
+    }
 }
 
 ClickableTerminalView* CanvasView::terminalDrawnFocused() const

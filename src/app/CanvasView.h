@@ -50,6 +50,12 @@ public:
     // Runs a rearranging change of the state object; the windows glide to their new frames.
     void glide(const std::function<void()>& change);
 
+    // While the preferences or the guide is up, the canvas takes no input (the sheets leave the
+    // menu bar live for the mouse, so they are not modal to the whole window); a press on it
+    // brings the sheet back to the front, with the keyboard.
+    bool isSheetOpen() const;
+    void bringSheetToFront();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -73,6 +79,7 @@ private:
     // handing it out on its own (window activation, a focused widget hidden), not a click on it
     // and not a request for the window drawn focused.
     bool isStrayTerminalFocus(QObject* watched, QEvent* event) const;
+    bool isInputForCanvasUnderSheet(QObject* watched, QEvent* event) const;
     // The active terminal of the window drawn focused, when it may hold the keyboard now.
     ClickableTerminalView* terminalDrawnFocused() const;
     // Gives the keyboard to that terminal, or else to the canvas itself, which passes every key

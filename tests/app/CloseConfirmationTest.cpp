@@ -239,7 +239,7 @@ private slots:
         QTest::newRow("pill menu close") << "pill menu" << false << "Close Workspace" << "2 open tabs";
         QTest::newRow("pill menu close, running") << "pill menu" << true << "Cancel" << "active commands running";
         QTest::newRow("clean slate") << "clean slate" << false << "Cancel" << "delete all isolated histories";
-        QTest::newRow("clean slate, running") << "clean slate" << true << "Cancel" << "close all open windows";
+        QTest::newRow("clean slate, running") << "clean slate" << true << "Cancel" << "ended by this:\n\u2022 sleep";
         QTest::newRow("quit") << "quit" << false << "" << "";
         QTest::newRow("quit, running") << "quit" << true << "Cancel" << "sleep";
     }

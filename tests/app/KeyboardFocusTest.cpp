@@ -499,6 +499,36 @@ class KeyboardFocusTest : public QObject
         QCOMPARE(manager().workspaces().size(), 2);
         QVERIFY(!manager().pendingWorkspaceClose());
     }
+    void menuClickedUnderThePreferences()
+    {
+        preferencesOpenedByTheirKey();
+        QMenuBar* bar = m_window->menuBar();
+        click(inWindow(bar, bar->actionGeometry(bar->actions().first()).center()));
+        QVERIFY(QApplication::activePopupWidget());
+        press(Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(manager().showSettingsSheet());
+    }
+    void guideChosenFromTheMenuUnderThePreferences()
+    {
+        preferencesOpenedByTheirKey();
+        QMenuBar* bar = m_window->menuBar();
+        click(inWindow(bar, bar->actionGeometry(bar->actions().last()).center()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(menu->actions().first()).center());
+        settle();
+        QVERIFY(manager().showHelpSheet());
+        QVERIFY(!manager().showSettingsSheet());
+    }
+    void canvasClickedUnderThePreferences()
+    {
+        preferencesOpenedByTheirKey();
+        click(centreInWindow(frame(0)->terminalHost()));
+        click(centreInWindow(pill(0)));
+        QCOMPARE(manager().focusedWorkspaceId(), std::optional(window(1).id));
+        QVERIFY(manager().showSettingsSheet());
+    }
     void menuOpenedWithTheMouseClosedWithEscape()
     {
         QMenuBar* bar = m_window->menuBar();
@@ -698,6 +728,10 @@ const QList<KeyboardFocusTest::Gesture>& KeyboardFocusTest::gestures()
          Keys::reachFocusedTerminal},
         {"menu opened with the mouse, one Escape", &K::menuOpenedWithTheMouseClosedWithEscape,
          Keys::reachFocusedTerminal},
+        {"menu clicked under the preferences, Escape", &K::menuClickedUnderThePreferences, Keys::reachNoTerminal},
+        {"guide chosen from the menu under the preferences", &K::guideChosenFromTheMenuUnderThePreferences,
+         Keys::reachNoTerminal},
+        {"canvas clicked under the preferences", &K::canvasClickedUnderThePreferences, Keys::reachNoTerminal},
     };
     return table;
 }
