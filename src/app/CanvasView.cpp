@@ -4,6 +4,7 @@
 #include "BottomDockView.h"
 #include "CanvasFontHUDView.h"
 #include "CanvasGeometry.h"
+#include "ClickableTerminalView.h"
 #include "CloseConfirmationPresenter.h"
 #include "HelpGuidePresenter.h"
 #include "KeyBindings.h"
@@ -17,9 +18,15 @@
 #include "WindowKeyActions.h"
 #include "WindowShadow.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -57,6 +64,7 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     connectManager();
     installShortcuts();
     relayout();
+    qApp->installEventFilter(this);
 }
 
 void CanvasView::setMotionTimings(const MotionTimings& timings)
@@ -79,6 +87,7 @@ void CanvasView::glide(const std::function<void()>& change)
 
 CanvasView::~CanvasView()
 {
+    qApp->removeEventFilter(this);
     // Windows read the state object while they go; they go first.
     m_frames.clear();
     delete m_windowLayer;
@@ -238,6 +247,104 @@ void CanvasView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     bringAppearedWindowsIntoReach();
+    // Nothing else asks for the keyboard when the windows first appear: without this the window
+    // system's activation hands it to the first terminal in the widget chain.
+    m_manager->focusActiveTerminal();
+    if (ClickableTerminalView* view = terminalDrawnFocused())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+bool CanvasView::focusNextPrevChild(bool)
+{
+    return true;
+}
+
+bool CanvasView::isStrayTerminalFocus(QObject* watched, QEvent* event) const
+{
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    const auto* view = qobject_cast<const ClickableTerminalView*>(watched);
+    if (!view || view->window() != window())
+        return false;
+    // A click into a terminal focuses its window; a terminal whose window is drawn focused (and
+    // no field or sheet holds the keyboard) carries the flag.
+    return static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason && !view->shouldFocusOnAttach();
+}
+
+bool CanvasView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isInputForCanvasUnderSheet(watched, event)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            bringSheetToFront();
+        return true;
+    }
+    if (!isStrayTerminalFocus(watched, event))
+        return QWidget::eventFilter(watched, event);
+    parkKeyboard();
+    return true;
+}
+
+bool CanvasView::isSheetOpen() const
+{
+    return m_manager->showSettingsSheet() || m_manager->showHelpSheet();
+}
+
+bool CanvasView::isInputForCanvasUnderSheet(QObject* watched, QEvent* event) const
+{
+    // Caught where the window system delivers it, before the toolkit moves the keyboard on a
+    // press: the main window itself, never its sheets and menus, which are windows of their own.
+    const QObject* mainWindow = window()->windowHandle();
+    if (!isSheetOpen() || !mainWindow || watched != mainWindow)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QWidget* target = window()->childAt(at);
+        return target && (target == this || isAncestorOf(target));
+    }
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // The application's keys work under a sheet, as they do inside it.
+        return !KeyBindings::isApplicationKey(*static_cast<QKeyEvent*>(event));
+    default:
+        return false;
+    }
+}
+
+void CanvasView::bringSheetToFront()
+{
+    const QList<QDialog*> sheets = window()->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QDialog* sheet : sheets) {
+        if (sheet->isVisible()) {
+            sheet->raise();
+            sheet->activateWindow();
+        }
+    }
+}
+
+ClickableTerminalView* CanvasView::terminalDrawnFocused() const
+{
+    const std::optional<QUuid> focused = m_manager->focusedWorkspaceId();
+    const WindowFrameView* frame = focused ? m_frames.value(*focused) : nullptr;
+    TerminalContainerView* host = frame ? frame->terminalHost() : nullptr;
+    auto* view = host ? host->findChild<ClickableTerminalView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return view && view->isVisible() && view->shouldFocusOnAttach() ? view : nullptr;
+}
+
+void CanvasView::parkKeyboard()
+{
+    // The keyboard the toolkit handed out goes where the rule puts it, at once: keys typed
+    // straight after start-up must not wait for a later turn, nor land anywhere else.
+    if (ClickableTerminalView* view = terminalDrawnFocused())
+        view->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void CanvasView::restack()

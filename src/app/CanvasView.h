@@ -14,6 +14,7 @@
 
 class BottomDockView;
 class CanvasFontHUDView;
+class ClickableTerminalView;
 class CloseConfirmationPresenter;
 class MenuCommands;
 class StorageProblemBanner;
@@ -49,10 +50,19 @@ public:
     // Runs a rearranging change of the state object; the windows glide to their new frames.
     void glide(const std::function<void()>& change);
 
+    // While the preferences or the guide is up, the canvas takes no input (the sheets leave the
+    // menu bar live for the mouse, so they are not modal to the whole window); a press on it
+    // brings the sheet back to the front, with the keyboard.
+    bool isSheetOpen() const;
+    void bringSheetToFront();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Tab and Shift+Tab never walk the keyboard from terminal to terminal.
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectManager();
@@ -65,6 +75,16 @@ private:
     void restack();
     void bringAppearedWindowsIntoReach();
     void handBackKeyboardAfterModal();
+    // True when a terminal of this window takes the keyboard against the focus rule: the toolkit
+    // handing it out on its own (window activation, a focused widget hidden), not a click on it
+    // and not a request for the window drawn focused.
+    bool isStrayTerminalFocus(QObject* watched, QEvent* event) const;
+    bool isInputForCanvasUnderSheet(QObject* watched, QEvent* event) const;
+    // The active terminal of the window drawn focused, when it may hold the keyboard now.
+    ClickableTerminalView* terminalDrawnFocused() const;
+    // Gives the keyboard to that terminal, or else to the canvas itself, which passes every key
+    // on unused.
+    void parkKeyboard();
     void togglePreferences();
 
     std::unique_ptr<WorkspaceManager> m_manager;

@@ -13,6 +13,8 @@ CloseConfirmationPresenter::CloseConfirmationPresenter(WorkspaceManager& manager
     connect(&manager, &WorkspaceManager::pendingTabCloseChanged, this, &CloseConfirmationPresenter::syncTabAlert);
     connect(&manager, &WorkspaceManager::pendingWorkspaceCloseChanged, this,
             &CloseConfirmationPresenter::syncWorkspaceAlert);
+    for (const auto changed : {&WorkspaceManager::runningTabIdsChanged, &WorkspaceManager::foregroundProcessNamesChanged})
+        connect(&manager, changed, this, &CloseConfirmationPresenter::refreshTabAlert);
 }
 
 QString CloseConfirmationPresenter::undoKeys()
@@ -25,9 +27,30 @@ QString CloseConfirmationPresenter::tabAlertTitle(const std::optional<WorkspaceM
     return QStringLiteral("Close Tab '%1'?").arg(pending ? PlainText::singleLine(pending->title) : QString());
 }
 
-QString CloseConfirmationPresenter::tabAlertMessage()
+CloseConfirmationPresenter::TabCloseFacts CloseConfirmationPresenter::tabCloseFacts(
+    const WorkspaceManager::PendingTabClose& pending) const
 {
-    return QStringLiteral("This will close the active terminal tab. (You can press %1 to undo).").arg(undoKeys());
+    TabCloseFacts facts;
+    for (const Workspace& workspace : m_manager.workspaces()) {
+        if (workspace.id != pending.workspaceId)
+            continue;
+        const std::optional<TabItem> active = workspace.activeTab();
+        facts.isActiveTab = active && active->id == pending.tabId;
+    }
+    if (m_manager.runningTabIds().contains(pending.tabId))
+        facts.runningProgram = m_manager.foregroundProcessName(pending.tabId);
+    return facts;
+}
+
+QString CloseConfirmationPresenter::tabAlertMessage(const TabCloseFacts& facts)
+{
+    // Undo brings a tab back with a fresh shell: a program it ran is gone for good.
+    if (facts.runningProgram)
+        return QStringLiteral("\u26A0\uFE0F Warning: '%1' is still running in this tab and will be terminated. (You can "
+                              "press %2 to bring the tab back, but not the program).")
+            .arg(PlainText::singleLine(*facts.runningProgram), undoKeys());
+    const QString tab = facts.isActiveTab ? QStringLiteral("the active terminal tab") : QStringLiteral("this terminal tab");
+    return QStringLiteral("This will close %1. (You can press %2 to undo).").arg(tab, undoKeys());
 }
 
 QString CloseConfirmationPresenter::workspaceAlertTitle(
@@ -66,15 +89,18 @@ void CloseConfirmationPresenter::syncTabAlert()
         // Another tab asked while the alert was open: the buttons act on the newest request, so
         // the alert names that one.
         m_tabAlert->setText(tabAlertTitle(pending));
+        refreshTabAlert();
         return;
     }
-    QMessageBox* alert = WarningAlert::create(m_window, tabAlertTitle(pending), tabAlertMessage());
+    const TabCloseFacts facts = tabCloseFacts(*pending);
+    QMessageBox* alert = WarningAlert::create(m_window, tabAlertTitle(pending), tabAlertMessage(facts));
     QAbstractButton* cancel = addButton(alert, QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* deleting = addButton(alert, QStringLiteral("Close Tab & Delete History"), QMessageBox::DestructiveRole);
     QAbstractButton* keeping = addButton(alert, QStringLiteral("Close Tab (Keep in %1 Undo)").arg(undoKeys()),
                                          QMessageBox::AcceptRole);
     alert->setEscapeButton(cancel);
-    alert->setDefaultButton(static_cast<QPushButton*>(keeping));
+    // Return answers Cancel while a program runs; otherwise it closes the tab, keeping it for undo.
+    alert->setDefaultButton(static_cast<QPushButton*>(facts.runningProgram ? cancel : keeping));
     connect(alert, &QMessageBox::buttonClicked, this, [this, deleting, keeping](QAbstractButton* button) {
         // The record is read when the button is pressed, not when the alert opened.
         const auto record = m_manager.pendingTabClose();
@@ -91,16 +117,32 @@ void CloseConfirmationPresenter::syncTabAlert()
     alert->open();
 }
 
+void CloseConfirmationPresenter::refreshTabAlert()
+{
+    const auto& pending = m_manager.pendingTabClose();
+    if (!m_tabAlert || !pending)
+        return;
+    const TabCloseFacts facts = tabCloseFacts(*pending);
+    m_tabAlert->setInformativeText(tabAlertMessage(facts));
+    m_tabAlert->setDefaultButton(
+        firstButtonOfRole(m_tabAlert, facts.runningProgram ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+}
+
+QPushButton* CloseConfirmationPresenter::firstButtonOfRole(QMessageBox* alert, QMessageBox::ButtonRole role)
+{
+    for (QAbstractButton* button : alert->buttons()) {
+        if (alert->buttonRole(button) == role)
+            return qobject_cast<QPushButton*>(button);
+    }
+    return nullptr;
+}
+
 QPushButton* CloseConfirmationPresenter::workspaceDefaultButton(QMessageBox* alert,
                                                                 const WorkspaceManager::PendingWorkspaceClose& pending)
 {
     // Return answers Cancel while commands run: undo brings the window back, not its programs.
-    const QMessageBox::ButtonRole role = pending.hasRunning ? QMessageBox::RejectRole : QMessageBox::DestructiveRole;
-    for (QAbstractButton* button : alert->buttons()) {
-        if (alert->buttonRole(button) == role)
-            return qobject_cast<QPushButton*>(button); // the first of its role: Cancel, Close Workspace
-    }
-    return nullptr;
+    // The first of its role: Cancel, Close Workspace.
+    return firstButtonOfRole(alert, pending.hasRunning ? QMessageBox::RejectRole : QMessageBox::DestructiveRole);
 }
 
 void CloseConfirmationPresenter::syncWorkspaceAlert()

@@ -24,13 +24,23 @@ public:
     QMessageBox* workspaceAlert() const { return m_workspaceAlert; }
 
     static QString tabAlertTitle(const std::optional<WorkspaceManager::PendingTabClose>& pending);
-    static QString tabAlertMessage();
+    // What the tab's close ends: a running program is named, and Return then answers Cancel.
+    struct TabCloseFacts
+    {
+        bool isActiveTab = true;
+        std::optional<QString> runningProgram;
+    };
+    TabCloseFacts tabCloseFacts(const WorkspaceManager::PendingTabClose& pending) const;
+    static QString tabAlertMessage(const TabCloseFacts& facts);
     static QString workspaceAlertTitle(const std::optional<WorkspaceManager::PendingWorkspaceClose>& pending);
     static QString workspaceAlertMessage(const std::optional<WorkspaceManager::PendingWorkspaceClose>& pending);
 
 private:
     void syncTabAlert();
+    // The message and the default answer follow the tab's program while the alert is open.
+    void refreshTabAlert();
     void syncWorkspaceAlert();
+    static QPushButton* firstButtonOfRole(QMessageBox* alert, QMessageBox::ButtonRole role);
     static QPushButton* workspaceDefaultButton(QMessageBox* alert, const WorkspaceManager::PendingWorkspaceClose& pending);
     QAbstractButton* addButton(QMessageBox* alert, const QString& label, int role);
     static QString undoKeys();

@@ -55,6 +55,13 @@ void MainWindow::handBackKeyboardAfterMenu()
     // A menu closed with Escape leaves the menu bar in keyboard navigation, holding the keyboard
     // until a second Escape. It enters that mode after the menu has gone, hence the next turn.
     QTimer::singleShot(0, this, [this] {
+        // Under an open sheet the keyboard goes back to the sheet.
+        if (m_canvas->isSheetOpen()) {
+            if (QApplication::focusWidget() == menuBar())
+                menuBar()->clearFocus();
+            m_canvas->bringSheetToFront();
+            return;
+        }
         if (QApplication::focusWidget() != menuBar())
             return;
         menuBar()->clearFocus();  // leaves keyboard navigation

@@ -1,5 +1,7 @@
 #include "WindowKeyActions.h"
 
+#include "InlineRenameField.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -48,6 +50,8 @@ bool WindowKeyActions::eventFilter(QObject* watched, QEvent* event)
             event->accept();
             return true;
         }
+        // An open rename field is committed before the action changes what it belongs to.
+        InlineRenameField::commitOpenFields();
         run();
         return true;
     }

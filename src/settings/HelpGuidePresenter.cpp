@@ -29,5 +29,6 @@ void HelpGuidePresenter::syncGuide()
         m_manager.setShowHelpSheet(false);
     });
     m_guide = guide;
-    guide->open();
+    // Not window-modal, so the menu bar still takes the mouse; the canvas refuses input meanwhile.
+    guide->show();
 }

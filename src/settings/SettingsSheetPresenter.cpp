@@ -33,6 +33,7 @@ void SettingsSheetPresenter::sync()
         m_manager.setShowSettingsSheet(false);
     });
     m_sheet = sheet;
-    // open() makes the sheet window-modal: the canvas behind it stays drawn but takes no input.
-    sheet->open();
+    // Not window-modal, so the menu bar still takes the mouse; the canvas behind it stays drawn
+    // but takes no input while the flag is set.
+    sheet->show();
 }

@@ -81,6 +81,15 @@ QString keys(KeyBindings::Action action)
     return KeyBindings::displayText(action);
 }
 
+// The polled foreground programs of the tabs that run a command.
+QStringList runningPrograms(const WorkspaceManager& manager)
+{
+    QStringList names;
+    for (const QUuid& tab : manager.runningTabIds())
+        names.append(manager.foregroundProcessName(tab));
+    return names;
+}
+
 } // namespace
 
 SettingsSheetView::SettingsSheetView(WorkspaceManager& manager, QWidget* parent)
@@ -523,7 +532,8 @@ void SettingsSheetView::showReplaceConfirmAlert()
     if (m_replaceAlert)
         return;
     QMessageBox* alert = WarningAlert::create(this, QStringLiteral("Replace Current Session?"),
-                                   replaceConfirmMessage(m_manager.workspaces().size()));
+                                   replaceConfirmMessage(m_manager.workspaces().size())
+                                       + WarningAlert::runningProgramsNote(runningPrograms(m_manager)));
     QAbstractButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* replace = alert->addButton(QStringLiteral("Replace && Import"), QMessageBox::DestructiveRole);
     alert->setEscapeButton(cancel);
@@ -578,7 +588,8 @@ void SettingsSheetView::showCleanSlateAlert()
     QMessageBox* alert = WarningAlert::create(this,
         QStringLiteral("Start with Clean Slate?"),
         QStringLiteral("This will close all open windows and delete all isolated histories, zdot shims, and custom "
-                       "layouts, returning Tarnwick to a fresh install state."));
+                       "layouts, returning Tarnwick to a fresh install state.")
+            + WarningAlert::runningProgramsNote(runningPrograms(m_manager)));
     QAbstractButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     QAbstractButton* reset = alert->addButton(QStringLiteral("Reset to Clean Slate"), QMessageBox::DestructiveRole);
     alert->setEscapeButton(cancel);

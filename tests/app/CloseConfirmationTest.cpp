@@ -1,11 +1,16 @@
+#include "BottomDockView.h"
 #include "CanvasView.h"
 #include "CloseConfirmationPresenter.h"
+#include "DockWorkspacePillView.h"
 #include "FakeTerminalSessions.h"
+#include "MainWindow.h"
 #include "MenuCommands.h"
+#include "SettingsSheetView.h"
 #include "TerminalSessionManager.h"
 #include "TestHome.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -30,6 +35,43 @@ class CloseConfirmationTest : public QObject
         for (QAbstractButton* candidate : alert->buttons()) {
             if (candidate->text() == label)
                 return candidate;
+        }
+        return nullptr;
+    }
+
+    // Opens one of the application's alerts as its gesture does; none when the gesture needs no
+    // answer. Widgets the alert needs live as long as the canvas.
+    QMessageBox* openAlert(const QString& which, bool running)
+    {
+        if (which == "tab")
+            manager().requestRemoveTab(first().id, first().tabs[1].id);
+        if (which == "inactive tab")
+            manager().requestRemoveTab(first().id, first().tabs[0].id);
+        if (which == "tab" || which == "inactive tab")
+            return presenter().tabAlert();
+        if (which == "window")
+            manager().requestRemoveWorkspace(first().id);
+        if (which == "pill menu") {
+            std::unique_ptr<QMenu> menu(m_canvas->dock().pills().first()->createContextMenu(m_canvas.get()));
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "Close Workspace")
+                    action->trigger();
+            }
+        }
+        if (which == "window" || which == "pill menu")
+            return presenter().workspaceAlert();
+        if (which == "clean slate") {
+            auto* sheet = new SettingsSheetView(manager(), m_canvas.get());
+            sheet->wipeButton()->click();
+            return sheet->cleanSlateAlert();
+        }
+        if (which == "quit") {
+            auto* window = new MainWindow(new CanvasView(m_terminals, m_menu, WorkspaceManager::Options{m_home->storage()}),
+                                          m_menu, [running] { return running ? QStringList{"sleep"} : QStringList(); });
+            window->setParent(m_canvas.get(), Qt::Window);
+            window->show();
+            window->close();
+            return window->quitWarning();
         }
         return nullptr;
     }
@@ -178,6 +220,68 @@ private slots:
         QFETCH(QString, message);
         QCOMPARE(CloseConfirmationPresenter::workspaceAlertMessage(Pending{QUuid::createUuid(), "W", tabs, running}),
                  message);
+    }
+
+    // Return answers Cancel wherever an answer ends a running program or deletes data, and the
+    // alert then names what runs.
+    void returnAnswersEachAlert_data()
+    {
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("returnAnswers");  // empty: no alert, the gesture goes on
+        QTest::addColumn<QString>("named");          // shown in the alert's message
+        const QString keep = "Close Tab (Keep in Ctrl+Shift+Z Undo)";
+        QTest::newRow("tab") << "tab" << false << keep << "the active terminal tab";
+        QTest::newRow("tab, running") << "tab" << true << "Cancel" << "'sleep' is still running";
+        QTest::newRow("inactive tab") << "inactive tab" << false << keep << "this terminal tab";
+        QTest::newRow("window") << "window" << false << "Close Workspace" << "2 open tabs";
+        QTest::newRow("window, running") << "window" << true << "Cancel" << "active commands running";
+        QTest::newRow("pill menu close") << "pill menu" << false << "Close Workspace" << "2 open tabs";
+        QTest::newRow("pill menu close, running") << "pill menu" << true << "Cancel" << "active commands running";
+        QTest::newRow("clean slate") << "clean slate" << false << "Cancel" << "delete all isolated histories";
+        QTest::newRow("clean slate, running") << "clean slate" << true << "Cancel" << "ended by this:\n\u2022 sleep";
+        QTest::newRow("quit") << "quit" << false << "" << "";
+        QTest::newRow("quit, running") << "quit" << true << "Cancel" << "sleep";
+    }
+
+    void returnAnswersEachAlert()
+    {
+        QFETCH(QString, alert);
+        QFETCH(bool, running);
+        QFETCH(QString, returnAnswers);
+        QFETCH(QString, named);
+        if (running) {
+            const QUuid tab = first().tabs[1].id;
+            manager().setRunningTabIds({tab});
+            manager().setForegroundProcessNames({{tab, "sleep"}});
+        }
+        QMessageBox* shown = openAlert(alert, running);
+        if (returnAnswers.isEmpty()) {
+            QVERIFY(!shown);
+            return;
+        }
+        QVERIFY(shown);
+        QVERIFY(shown->defaultButton());
+        QCOMPARE(shown->defaultButton()->text(), returnAnswers);
+        QCOMPARE(shown->escapeButton()->text(), QString("Cancel"));
+        QVERIFY2(shown->informativeText().contains(named), qPrintable(shown->informativeText()));
+    }
+
+    // The tab alert follows its tab's program while it is open: a command that starts makes
+    // Return answer Cancel; Return then leaves the tab and its program alone.
+    void tabAlertFollowsItsProgram()
+    {
+        const QUuid tab = first().tabs[1].id;
+        manager().requestRemoveTab(first().id, tab);
+        QMessageBox* alert = presenter().tabAlert();
+        QCOMPARE(alert->defaultButton()->text(), QString("Close Tab (Keep in Ctrl+Shift+Z Undo)"));
+        manager().setForegroundProcessNames({{tab, "sleep"}});
+        manager().setRunningTabIds({tab});
+        QCOMPARE(alert->defaultButton()->text(), QString("Cancel"));
+        QVERIFY(alert->informativeText().contains("'sleep' is still running"));
+        QTest::keyClick(alert, Qt::Key_Return);
+        QTRY_VERIFY(!presenter().tabAlert());
+        QCOMPARE(first().tabs.size(), 2);
     }
 
     void namesAreShownAsTyped()

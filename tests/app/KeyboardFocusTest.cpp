@@ -4,6 +4,8 @@
 #include "ClickableTerminalView.h"
 #include "CloseConfirmationPresenter.h"
 #include "DockWorkspacePillView.h"
+#include "FakeTerminalSessions.h"
+#include "InlineRenameField.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
 #include "TerminalContainerView.h"
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 // Where typed keys land after each gesture: exactly in the terminal of the window drawn focused,
@@ -119,10 +122,11 @@ class KeyboardFocusTest : public QObject
         return {};
     }
 
-    void openMainWindow()
+    void openMainWindow(QSettings* userDefaults = nullptr)
     {
         WorkspaceManager::Options options;
         options.storageDirectory = m_home->storage();
+        options.userDefaults = userDefaults;
         auto* canvasView = new CanvasView(TerminalSessionManager::shared(), m_menu, options);
         m_window = std::make_unique<MainWindow>(canvasView, m_menu, [] { return QStringList(); });
         m_window->resize(1280, 800);
@@ -149,6 +153,148 @@ class KeyboardFocusTest : public QObject
         manager().setWorkspaces(windows);
         manager().focusWorkspace(windows[1].id);
         settle();
+    }
+
+
+    // ---- Launch: the window list as a new session builds it
+
+    enum class Launch { plain, afterPrompt, afterImport, afterCleanSlate };
+
+    // Windows of an earlier session or a backup, side by side, the listed ones minimized.
+    static void arrangeWindows(WorkspaceManager& manager, int count, const QList<int>& minimized)
+    {
+        while (manager.workspaces().size() < count)
+            manager.createWorkspace(QStringLiteral("Window %1").arg(manager.workspaces().size() + 1));
+        QList<Workspace> windows = manager.workspaces();
+        for (int i = 0; i < windows.size(); ++i) {
+            windows[i].x = 20 + 280 * i;
+            windows[i].y = 20 + 30 * i;
+            windows[i].width = 520;
+            windows[i].height = 360;
+            windows[i].isMinimized = minimized.contains(i);
+        }
+        manager.setWorkspaces(windows);
+        manager.saveState();
+    }
+    void writeEarlierSession(int count, const QList<int>& minimized)
+    {
+        FakeTerminalSessions terminals;
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        WorkspaceManager earlier(terminals, options);
+        arrangeWindows(earlier, count, minimized);
+    }
+    QByteArray backupOf(int count, const QList<int>& minimized)
+    {
+        FakeTerminalSessions terminals;
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->home() + "/elsewhere";
+        QDir().mkpath(options.storageDirectory);
+        WorkspaceManager other(terminals, options);
+        arrangeWindows(other, count, minimized);
+        return other.exportConfiguration(false).value_or(QByteArray());
+    }
+    // Runs a change of the whole window list from the preferences, then closes them as the user
+    // does, with Escape.
+    void fromThePreferences(const std::function<void()>& change)
+    {
+        manager().setShowSettingsSheet(true);
+        settle();
+        change();
+        settle();
+        press(Qt::Key_Escape);
+        QVERIFY(!manager().showSettingsSheet());
+    }
+
+    // ---- Rename: an open field, then a click or key elsewhere
+
+    enum class Field { title, tab, pill };
+    struct RenameGesture
+    {
+        const char* name;
+        void (KeyboardFocusTest::*run)();
+        int focusedAfter;  // the window drawn focused afterwards
+    };
+    static const QList<RenameGesture>& renameGestures();
+
+    void openRenameField(Field field)
+    {
+        switch (field) {
+        case Field::title:
+            doubleClick(centreInWindow(frame(1)->header()->titleView()));
+            break;
+        case Field::tab:
+            doubleClick(centreInWindow(tabLabel(1, 0)));
+            break;
+        case Field::pill:
+            doubleClick(centreInWindow(pill(1)));
+            break;
+        }
+        QVERIFY(qobject_cast<InlineRenameField*>(QApplication::focusWidget()));
+    }
+    QString renamed(Field field)
+    {
+        return field == Field::tab ? window(1).tabs[0].title : window(1).name;
+    }
+    bool anyRenameFieldOpen()
+    {
+        const QList<InlineRenameField*> fields = m_window->findChildren<InlineRenameField*>();
+        return std::any_of(fields.cbegin(), fields.cend(), [](InlineRenameField* f) { return f->isOpen(); });
+    }
+
+    void canvasClicked() { click(inWindow(canvas().windowLayer(), QPoint(100, 600))); }
+    void otherWindowsHeaderClicked() { click(headerGrabPoint(0)); }
+    void otherWindowsTabClicked()
+    {
+        click(centreInWindow(tabLabel(0, 1)));
+        QCOMPARE(window(0).activeTabId, std::optional(window(0).tabs[1].id));
+    }
+    void otherPillClicked() { click(centreInWindow(pill(0))); }
+    void sameWindowsOtherTabClicked()
+    {
+        click(centreInWindow(tabLabel(1, 1)));
+        QCOMPARE(window(1).activeTabId, std::optional(window(1).tabs[1].id));
+    }
+    void sameWindowsAddClicked()
+    {
+        click(centreInWindow(frame(1)->header()->tabStrip()->addButton()));
+        QCOMPARE(window(1).tabs.size(), 3);
+    }
+    void docksAddClicked()
+    {
+        click(centreInWindow(canvas().dock().newWorkspaceButton()));
+        QCOMPARE(manager().workspaces().size(), 3);
+    }
+    void undoKeyPressed()
+    {
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window(0).tabs.size(), 3);
+    }
+    void menuClickedThenEscape()
+    {
+        QMenuBar* bar = m_window->menuBar();
+        click(inWindow(bar, bar->actionGeometry(bar->actions().first()).center()));
+        QVERIFY(QApplication::activePopupWidget());
+        QVERIFY(!anyRenameFieldOpen());
+        press(Qt::Key_Escape);
+    }
+
+    // The keys typed now reach exactly the terminal of the window drawn focused, or none.
+    void checkKeysReachTheWindowDrawnFocused(std::optional<int> drawnFocused)
+    {
+        settle();
+        m_terminalKeys.clear();
+        type("k");
+        for (int i = 0; i < manager().workspaces().size(); ++i) {
+            WindowFrameView* drawn = frame(i);
+            QCOMPARE(drawn && drawn->isFocused(), drawnFocused == i);
+        }
+        if (!drawnFocused) {
+            QCOMPARE(m_terminalKeys, QList<QUuid>());
+            return;
+        }
+        QCOMPARE(m_terminalKeys, QList{frame(*drawnFocused)->terminalHost()->tabId()});
+        QCOMPARE(frame(*drawnFocused)->terminalHost()->tabId(), window(*drawnFocused).activeTab()->id);
     }
 
     // ---- Gestures of the table
@@ -205,20 +351,24 @@ class KeyboardFocusTest : public QObject
     {
         doubleClick(centreInWindow(tabLabel(0, 0)));
         type("draft");
-        // The first click of the second double click must move nothing under the pointer.
+        // The first click commits the open field and selects the tab; a double click on the tab,
+        // now where the committed title left it, opens its own field.
+        click(centreInWindow(tabLabel(0, 1)));
+        QCOMPARE(window(0).activeTabId, std::optional(window(0).tabs[1].id));
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;  // a new gesture
         doubleClick(centreInWindow(tabLabel(0, 1)));
         WindowTabStrip* strip = frame(0)->header()->tabStrip();
         QCOMPARE(strip->editingTabId(), std::optional(window(0).tabs[1].id));
         QVERIFY(strip->tabButtons().at(1)->findChild<QLineEdit*>()->hasFocus());
         QVERIFY(!strip->tabButtons().at(0)->isRenaming());
         QCOMPARE(window(0).tabs.size(), 3);
-        QCOMPARE(window(0).tabs[0].title, QString("ZZ"));
+        QCOMPARE(window(0).tabs[0].title, QString("draft"));
     }
     void tabRenameMovedThenCancelled()
     {
         tabRenameMovedToAnotherTab();
         press(Qt::Key_Escape);
-        QCOMPARE(window(0).tabs[0].title, QString("ZZ"));
+        QCOMPARE(window(0).tabs[0].title, QString("draft"));
         QCOMPARE(window(0).tabs[1].title, QString("YY"));
         QVERIFY(!frame(0)->header()->isRenaming());
     }
@@ -243,14 +393,6 @@ class KeyboardFocusTest : public QObject
         press(Qt::Key_Return);
         QCOMPARE(window(1).name, QString("Logs"));
     }
-    void titleRenameOpenWhileAnotherWindowIsClicked()
-    {
-        doubleClick(centreInWindow(frame(1)->header()->titleView()));
-        click(headerGrabPoint(0));
-        QCOMPARE(manager().focusedWorkspaceId(), std::optional(window(0).id));
-        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() == frame(1)->header());
-    }
-
     void windowDroppedOffTheCanvas()
     {
         const QUuid first = window(0).id;
@@ -357,6 +499,36 @@ class KeyboardFocusTest : public QObject
         QCOMPARE(manager().workspaces().size(), 2);
         QVERIFY(!manager().pendingWorkspaceClose());
     }
+    void menuClickedUnderThePreferences()
+    {
+        preferencesOpenedByTheirKey();
+        QMenuBar* bar = m_window->menuBar();
+        click(inWindow(bar, bar->actionGeometry(bar->actions().first()).center()));
+        QVERIFY(QApplication::activePopupWidget());
+        press(Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(manager().showSettingsSheet());
+    }
+    void guideChosenFromTheMenuUnderThePreferences()
+    {
+        preferencesOpenedByTheirKey();
+        QMenuBar* bar = m_window->menuBar();
+        click(inWindow(bar, bar->actionGeometry(bar->actions().last()).center()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(menu->actions().first()).center());
+        settle();
+        QVERIFY(manager().showHelpSheet());
+        QVERIFY(!manager().showSettingsSheet());
+    }
+    void canvasClickedUnderThePreferences()
+    {
+        preferencesOpenedByTheirKey();
+        click(centreInWindow(frame(0)->terminalHost()));
+        click(centreInWindow(pill(0)));
+        QCOMPARE(manager().focusedWorkspaceId(), std::optional(window(1).id));
+        QVERIFY(manager().showSettingsSheet());
+    }
     void menuOpenedWithTheMouseClosedWithEscape()
     {
         QMenuBar* bar = m_window->menuBar();
@@ -412,6 +584,90 @@ private slots:
         QCOMPARE(m_terminalKeys, QList{drawn->terminalHost()->tabId()});
     }
 
+    void keysLandInTheWindowDrawnFocusedAtLaunch_data()
+    {
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<QList<int>>("minimized");
+        QTest::addColumn<int>("launchRow");
+        QTest::addColumn<int>("drawnFocused");  // -1: none
+        QTest::newRow("one window") << 1 << QList<int>() << int(Launch::plain) << 0;
+        QTest::newRow("two windows") << 2 << QList<int>() << int(Launch::plain) << 1;
+        QTest::newRow("three windows") << 3 << QList<int>() << int(Launch::plain) << 2;
+        QTest::newRow("three, first minimized") << 3 << QList{0} << int(Launch::plain) << 2;
+        QTest::newRow("three, last minimized") << 3 << QList{2} << int(Launch::plain) << 1;
+        QTest::newRow("two, both minimized") << 2 << QList{0, 1} << int(Launch::plain) << -1;
+        QTest::newRow("existing-session prompt, resume") << 3 << QList<int>() << int(Launch::afterPrompt) << 2;
+        QTest::newRow("existing-session prompt, last minimized") << 3 << QList{2} << int(Launch::afterPrompt) << 1;
+        QTest::newRow("import of three windows") << 3 << QList<int>() << int(Launch::afterImport) << 0;
+        QTest::newRow("import, first minimized") << 3 << QList{0} << int(Launch::afterImport) << -1;
+        QTest::newRow("import, last minimized") << 3 << QList{2} << int(Launch::afterImport) << 0;
+        QTest::newRow("clean slate") << 3 << QList<int>() << int(Launch::afterCleanSlate) << 0;
+    }
+
+    void keysLandInTheWindowDrawnFocusedAtLaunch()
+    {
+        QFETCH(int, windows);
+        QFETCH(QList<int>, minimized);
+        QFETCH(int, launchRow);
+        QFETCH(int, drawnFocused);
+        const auto launch = Launch(launchRow);
+        const bool imports = launch == Launch::afterImport;
+        writeEarlierSession(imports ? 2 : windows, imports ? QList<int>() : minimized);
+        QSettings defaults(m_home->home() + "/defaults.ini", QSettings::IniFormat);
+        openMainWindow(launch == Launch::afterPrompt ? &defaults : nullptr);
+        if (launch == Launch::afterPrompt) {
+            QVERIFY(manager().showPriorDataPrompt());
+            press(Qt::Key_Return);
+            QVERIFY(!manager().showPriorDataPrompt());
+        }
+        if (imports) {
+            const QByteArray backup = backupOf(windows, minimized);
+            fromThePreferences([&] { QVERIFY(manager().importConfiguration(backup, false)); });
+        }
+        if (launch == Launch::afterCleanSlate)
+            fromThePreferences([&] { manager().resetToCleanSlate(); });
+        checkKeysReachTheWindowDrawnFocused(drawnFocused < 0 ? std::nullopt : std::optional(drawnFocused));
+    }
+
+    void renameFieldCommittedBeforeTheNextGesture_data()
+    {
+        QTest::addColumn<int>("fieldRow");
+        QTest::addColumn<int>("gesture");
+        const QList<std::pair<const char*, Field>> fields = {
+            {"title", Field::title}, {"tab", Field::tab}, {"pill", Field::pill}};
+        for (const auto& [fieldName, field] : fields) {
+            for (int row = 0; row < renameGestures().size(); ++row)
+                QTest::addRow("%s, %s", fieldName, renameGestures()[row].name) << int(field) << row;
+        }
+    }
+
+    void renameFieldCommittedBeforeTheNextGesture()
+    {
+        QFETCH(int, fieldRow);
+        QFETCH(int, gesture);
+        const auto field = Field(fieldRow);
+        buildWindows();
+        // The second window gets a second tab, its first tab active; the first window has a
+        // closed tab to bring back.
+        manager().addTab(window(1).id, QStringLiteral("Two"));
+        manager().setActiveTab(window(1).id, window(1).tabs[0].id);
+        manager().executeRemoveTab(window(0).id, window(0).tabs[2].id, false);
+        manager().focusWorkspace(window(1).id);
+        settle();
+        openRenameField(field);
+        if (QTest::currentTestFailed())
+            return;
+        type("T2");
+        const RenameGesture& row = renameGestures()[gesture];
+        (this->*row.run)();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(renamed(field), QString("T2"));
+        QVERIFY(!anyRenameFieldOpen());
+        QCOMPARE(manager().focusedWorkspaceId(), std::optional(window(row.focusedAfter).id));
+        checkKeysReachTheWindowDrawnFocused(row.focusedAfter);
+    }
+
     void framesLoadedOffTheCanvasComeBack()
     {
         openMainWindow();
@@ -454,8 +710,6 @@ const QList<KeyboardFocusTest::Gesture>& KeyboardFocusTest::gestures()
         {"tab rename, Return", &K::tabRenameCommitted, Keys::reachFocusedTerminal},
         {"title rename, Escape", &K::titleRenameCancelled, Keys::reachFocusedTerminal},
         {"title rename, Return", &K::titleRenameCommitted, Keys::reachFocusedTerminal},
-        {"title rename open, other window clicked", &K::titleRenameOpenWhileAnotherWindowIsClicked,
-         Keys::reachNoTerminal},
         {"window dropped off the canvas", &K::windowDroppedOffTheCanvas, Keys::reachFocusedTerminal},
         {"window off the canvas, pill clicked", &K::windowOffTheCanvasFocusedFromItsPill, Keys::reachFocusedTerminal},
         {"click into another window's terminal", &K::clickIntoAnotherWindowsTerminal, Keys::reachFocusedTerminal},
@@ -474,6 +728,27 @@ const QList<KeyboardFocusTest::Gesture>& KeyboardFocusTest::gestures()
          Keys::reachFocusedTerminal},
         {"menu opened with the mouse, one Escape", &K::menuOpenedWithTheMouseClosedWithEscape,
          Keys::reachFocusedTerminal},
+        {"menu clicked under the preferences, Escape", &K::menuClickedUnderThePreferences, Keys::reachNoTerminal},
+        {"guide chosen from the menu under the preferences", &K::guideChosenFromTheMenuUnderThePreferences,
+         Keys::reachNoTerminal},
+        {"canvas clicked under the preferences", &K::canvasClickedUnderThePreferences, Keys::reachNoTerminal},
+    };
+    return table;
+}
+
+const QList<KeyboardFocusTest::RenameGesture>& KeyboardFocusTest::renameGestures()
+{
+    using K = KeyboardFocusTest;
+    static const QList<RenameGesture> table = {
+        {"canvas clicked", &K::canvasClicked, 1},
+        {"other window's header clicked", &K::otherWindowsHeaderClicked, 0},
+        {"other window's tab clicked", &K::otherWindowsTabClicked, 0},
+        {"other window's pill clicked", &K::otherPillClicked, 0},
+        {"same window's other tab clicked", &K::sameWindowsOtherTabClicked, 1},
+        {"same window's [ + ] clicked", &K::sameWindowsAddClicked, 1},
+        {"dock's [ + ] clicked", &K::docksAddClicked, 2},
+        {"undo key", &K::undoKeyPressed, 0},
+        {"menu clicked, Escape", &K::menuClickedThenEscape, 1},
     };
     return table;
 }

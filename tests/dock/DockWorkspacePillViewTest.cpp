@@ -240,12 +240,17 @@ private slots:
         QCOMPARE(manager().focusedWorkspaceId(), m_windows[1].id);
     }
 
-    void clickWhileRenamingLeavesFocusAlone()
+    // A click beside the open field is a gesture like any other: the name is committed first,
+    // then the click focuses the pill's window.
+    void clickWhileRenamingCommitsThenFocuses()
     {
         const auto pill = pillFor(0);
         pill->startRename();
+        pill->nameField()->setText("Clicked");
         QTest::mouseClick(pill.get(), Qt::LeftButton, {}, QPoint(pill->width() - 3, 3));
-        QCOMPARE(manager().focusedWorkspaceId(), m_windows[2].id);
+        QVERIFY(!pill->isEditingName());
+        QCOMPARE(current(0).name, QString("Clicked"));
+        QCOMPARE(manager().focusedWorkspaceId(), m_windows[0].id);
     }
 
     void dropReordersByWorkspaceId_data()

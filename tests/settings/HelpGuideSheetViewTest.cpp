@@ -45,13 +45,13 @@ private slots:
         m_fixture.reset();
     }
 
-    void guideOpensWithTheFlagAsAWindowModalSheet()
+    void guideOpensWithTheFlagAsASheet()
     {
         QVERIFY(!m_presenter->guide());
         manager().setShowHelpSheet(true);
         HelpGuideSheetView* guide = m_presenter->guide();
         QVERIFY(guide && guide->isVisible());
-        QCOMPARE(guide->windowModality(), Qt::WindowModal);
+        QCOMPARE(guide->windowModality(), Qt::NonModal);  // the menu bar stays live; the canvas refuses input
         QCOMPARE(guide->parentWidget(), m_window.get());
         QCOMPARE(guide->width(), 520);
         QCOMPARE(guide->palette().color(QPalette::Window), QColor::fromRgbF(0.1f, 0.1f, 0.1f));

@@ -106,7 +106,7 @@ private slots:
         SettingsSheetView* sheet = openSheet();
         QVERIFY(sheet);
         QVERIFY(sheet->isVisible());
-        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        QCOMPARE(sheet->windowModality(), Qt::NonModal);  // the menu bar stays live; the canvas refuses input
         QCOMPARE(sheet->width(), SettingsSheetView::sheetWidth);
         QVERIFY(manager().hasActiveModal());
         // Setting the flag again does not stack a second sheet.
