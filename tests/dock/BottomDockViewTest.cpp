@@ -206,7 +206,8 @@ private slots:
         QCOMPARE(overlay->parentWidget(), m_canvas.get());
         QPushButton* tile = dock().tileButton();
         const QRect button(tile->mapTo(m_canvas.get(), QPoint(0, 0)), tile->size());
-        QCOMPARE(overlay->geometry().bottom() + 1, button.bottom() + 1 - BottomDockView::padLift);
+        // The bridge below the pad reaches down to the button's top edge.
+        QCOMPARE(overlay->geometry().bottom() + 1, button.top());
         QCOMPARE(overlay->geometry().center().x(), button.center().x());
         QCOMPARE(dock().pad()->width(), 88);
         QCOMPARE(dock().hoverBridge()->height(), 8);
