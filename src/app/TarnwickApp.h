@@ -21,6 +21,7 @@ public:
 
 private:
     void buildMainWindow();
+    void keepMainWindowOnScreen();
 
     MenuCommands m_menuCommands;
     std::unique_ptr<SingleInstance> m_singleInstance;

@@ -25,8 +25,9 @@ SavedLayoutRowButton::SavedLayoutRowButton(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     using namespace NamedColors;
     // The button under the pointer lights up, so the one a click would run is the one that shows.
+    // The pencil's thin strokes vanish in grey at 8 pixels: it is drawn nearly white.
     m_rename = makeSmallButton(QStringLiteral("\u270E"), QStringLiteral("font-size: 8px;"),
-                               {gray.withOpacity(0.85), white.withOpacity(0.12)}, {white, white.withOpacity(0.3)},
+                               {white.withOpacity(0.85), white.withOpacity(0.12)}, {white, white.withOpacity(0.3)},
                                QStringLiteral("Rename layout"));
     m_delete = makeSmallButton(QStringLiteral("\u00D7"), QStringLiteral("font-size: 9px; font-weight: bold;"),
                                {red.withOpacity(0.85), red.withOpacity(0.2)}, {white, red.withOpacity(0.6)},
