@@ -47,6 +47,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(credits);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // The style's stock icon is a black cross, unreadable on the dark button: the word says it.
+    buttons->button(QDialogButtonBox::Close)->setIcon(QIcon());
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr double drawingSide = 20;
+constexpr double restingStrokes[] = {3.0, 7.0};
 
 } // namespace
 
@@ -29,14 +30,21 @@ void CornerResizeGrip::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(side - drawingSide, side - drawingSide);
     const double w = drawingSide, h = drawingSide;
+    if (!m_isHovering) {
+        // At rest the grip lies over the terminal's last row: only a small mark in the very
+        // corner, so the text and the cursor there stay readable.
+        painter.setPen(QPen(toQColor(NamedColors::white.withOpacity(0.45)), 1.5));
+        for (const double k : restingStrokes)
+            painter.drawLine(QPointF(w - k, h), QPointF(w, h - k));
+        return;
+    }
     QPainterPath triangle;
     triangle.moveTo(w, 0);
     triangle.lineTo(w, h);
     triangle.lineTo(0, h);
     triangle.closeSubpath();
-    painter.fillPath(triangle, toQColor(m_isHovering ? NamedColors::green.withOpacity(0.35)
-                                                     : NamedColors::white.withOpacity(0.12)));
-    painter.setPen(QPen(toQColor(m_isHovering ? NamedColors::green : NamedColors::white.withOpacity(0.55)), 1.5));
+    painter.fillPath(triangle, toQColor(NamedColors::green.withOpacity(0.35)));
+    painter.setPen(QPen(toQColor(NamedColors::green), 1.5));
     for (const double k : {4.0, 9.0, 14.0, 19.0})
         painter.drawLine(QPointF(w - k, h), QPointF(w, h - k));
 }

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "CanvasView.h"
 #include "MainWindow.h"
+#include "MainWindowPlacement.h"
 #include "SingleInstance.h"
 #include "TerminalSessionManager.h"
 #include "TerminationSignals.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QScreen>
+#include <QWindow>
 
 TarnwickApp::TarnwickApp() = default;
 
@@ -41,6 +44,7 @@ int TarnwickApp::run()
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, window, &MainWindow::closeWithoutAsking);
 
     m_window->show();
+    keepMainWindowOnScreen();
     return QApplication::exec();
 }
 
@@ -58,5 +62,39 @@ void TarnwickApp::buildMainWindow()
     m_window = std::make_unique<MainWindow>(canvas, m_menuCommands, [] {
         return TerminalSessionManager::shared().activeRunningProcessesSummary();
     });
-    m_window->resize(1280, 800);
+    // Sized for the screen it opens on: a small or scaled screen still shows the whole window,
+    // dock included.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        m_window->setGeometry(MainWindowPlacement::fitted(std::nullopt, MainWindowPlacement::preferredSize,
+                                                          m_window->minimumSizeHint(), MainWindowPlacement::assumedFrame,
+                                                          screen->availableGeometry()));
+    else
+        m_window->resize(MainWindowPlacement::preferredSize);
+}
+
+void TarnwickApp::keepMainWindowOnScreen()
+{
+    // A screen that shrinks, goes away or gains a panel leaves the window where it can be reached.
+    MainWindow* window = m_window.get();
+    const auto bringBack = [window] {
+        if (!window->screen() || window->isMaximized() || window->isFullScreen())
+            return;
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                               frame.bottom() - inner.bottom());
+        const QRect fitted = MainWindowPlacement::fitted(inner.topLeft(), inner.size(), window->minimumSizeHint(),
+                                                         margins, window->screen()->availableGeometry());
+        if (fitted != inner)
+            window->setGeometry(fitted);
+    };
+    const auto watch = [window, bringBack](QScreen* screen) {
+        QObject::connect(screen, &QScreen::availableGeometryChanged, window, bringBack);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, window, watch);
+    if (window->windowHandle())
+        QObject::connect(window->windowHandle(), &QWindow::screenChanged, window, bringBack);
 }

@@ -26,6 +26,7 @@ private:
     void buildMainWindow();
     // Another copy holds the lock but does not answer: say so on standard error and in a window.
     static void reportRunningCopyNotAnswering(const QString& problem);
+    void keepMainWindowOnScreen();
 
     MenuCommands m_menuCommands;
     std::unique_ptr<SingleInstance> m_singleInstance;

@@ -4,14 +4,14 @@
 #include "PaletteColors.h"
 #include "PlainText.h"
 #include "DockWorkspacePillView.h"
+#include "FadingSnapshot.h"
 #include "KeyBindings.h"
 #include "NamedColors.h"
 #include "TilePresetPad.h"
+#include "WindowShadow.h"
 #include "WorkspaceManager.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -20,7 +20,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace {
@@ -30,6 +29,7 @@ constexpr int barVerticalInset = 6;
 constexpr int partSpacing = 8;
 constexpr int buttonSpacing = 6;
 constexpr int minimumStripWidth = 40;
+constexpr int pillSpacing = 6;
 
 struct ButtonLook
 {
@@ -70,8 +70,9 @@ BottomDockView::BottomDockView(WorkspaceManager& manager, QWidget* parent) : QWi
     m_strip->viewport()->installEventFilter(this);
     m_pillRow = new QWidget;
     m_pillLayout = new QHBoxLayout(m_pillRow);
-    m_pillLayout->setContentsMargins(0, 0, 0, 0);
-    m_pillLayout->setSpacing(0);
+    // Room beside the first and last pill for the drop marker that stands in the gaps.
+    m_pillLayout->setContentsMargins(pillSpacing, 0, pillSpacing, 0);
+    m_pillLayout->setSpacing(pillSpacing);
     m_pillLayout->addStretch(1);
     m_strip->setWidget(m_pillRow);
     m_pillRow->setAutoFillBackground(false);  // setWidget turns it on; the bar shows through
@@ -146,6 +147,8 @@ BottomDockView::~BottomDockView()
 {
     // The pad lives in the parent widget; it goes with the bar, before the state object does.
     delete m_padOverlay.data();
+    delete m_padShadow.data();
+    delete m_padFade.data();
 }
 
 QPushButton* BottomDockView::makeButton(const QString& text)
@@ -162,6 +165,10 @@ QPushButton* BottomDockView::makeButton(const QString& text)
 void BottomDockView::buildPad()
 {
     QWidget* host = parentWidget() ? parentWidget() : this;
+    // Shadow, pad and fading picture are plain siblings painted where they stand: the shadow and
+    // the picture take no input, so what the pad shows is exactly what takes its clicks.
+    m_padShadow = new WindowShadow(host);
+    m_padShadow->hide();
     m_padOverlay = new QWidget(host);
     auto* column = new QVBoxLayout(m_padOverlay);
     column->setContentsMargins(0, 0, 0, 0);
@@ -169,41 +176,20 @@ void BottomDockView::buildPad()
     column->setSizeConstraint(QLayout::SetFixedSize);
     m_pad = new TilePresetPad(m_manager, m_padOverlay);
     m_pad->setArrangementGlide(&m_glide);
-    // The pad fades out as it closes; the opacity sits on the pad, the shadow on the overlay.
-    m_padOpacity = new QGraphicsOpacityEffect(m_pad);
-    m_padOpacity->setOpacity(1);
-    m_pad->setGraphicsEffect(m_padOpacity);
-    m_padFade = new QVariantAnimation(this);
-    m_padFade->setEasingCurve(QEasingCurve::OutQuad);
-    m_padFade->setStartValue(1.0);
-    m_padFade->setEndValue(0.0);
-    m_padFade->setDuration(m_timings.padCloseMs);
-    connect(m_padFade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_padOpacity->setOpacity(value.toDouble()); });
-    connect(m_padFade, &QVariantAnimation::finished, this, [this] {
-        if (m_padOverlay)
-            m_padOverlay->hide();
-        m_padOpacity->setOpacity(1);
-    });
     m_bridge = new QWidget(m_padOverlay);
     m_bridge->setFixedHeight(hoverBridgeHeight);
     column->addWidget(m_pad);
     column->addWidget(m_bridge);
-    auto* shadow = new QGraphicsDropShadowEffect(m_padOverlay);
-    shadow->setColor(toQColor(NamedColors::black.withOpacity(0.9)));
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, -4);
-    m_padOverlay->setGraphicsEffect(shadow);
     m_pad->installEventFilter(this);
     m_bridge->installEventFilter(this);
     m_padOverlay->hide();
+    m_padFade = new FadingSnapshot(host);
 }
 
 void BottomDockView::setMotionTimings(const MotionTimings& timings)
 {
     m_timings = timings;
     m_pad->setMotionTimings(timings);
-    m_padFade->setDuration(timings.padCloseMs);
     for (DockWorkspacePillView* pill : std::as_const(m_pills))
         pill->setDropTargetDuration(timings.dropTargetMs);
 }
@@ -274,10 +260,14 @@ void BottomDockView::glidePills(const QHash<DockWorkspacePillView*, int>& oldPos
     if (m_timings.windowGlideMs <= 0)
         return;
     m_pillLayout->activate();
+    // The pill that travels furthest is the one that was moved: it glides over the others.
+    DockWorkspacePillView* furthest = nullptr;
     for (auto it = oldPositions.begin(); it != oldPositions.end(); ++it) {
         DockWorkspacePillView* pill = it.key();
         if (!m_pills.values().contains(pill) || pill->x() == it.value())
             continue;
+        if (!furthest || std::abs(pill->x() - it.value()) > std::abs(furthest->x() - oldPositions.value(furthest)))
+            furthest = pill;
         auto* slide = new QPropertyAnimation(pill, "pos", pill);
         slide->setDuration(m_timings.windowGlideMs);
         slide->setEasingCurve(QEasingCurve::InOutQuad);
@@ -285,6 +275,8 @@ void BottomDockView::glidePills(const QHash<DockWorkspacePillView*, int>& oldPos
         slide->setEndValue(pill->pos());
         slide->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    if (furthest)
+        furthest->raise();
 }
 
 void BottomDockView::updateButtons()
@@ -301,7 +293,9 @@ void BottomDockView::updateButtons()
     m_fit->setText(fitted ? QStringLiteral("[ \u22A1 Fit (Undo) ]") : QStringLiteral("[ \u22A1 Fit ]"));
     m_fit->setStyleSheet(fitted ? buttonStyle({white, orange.withOpacity(0.35), orange.withOpacity(0.9), 8})
                                 : buttonStyle({orange.withOpacity(0.9), orange.withOpacity(0.12), orange.withOpacity(0.4), 8}));
-    placePad();
+    // A preset tiles and closes the pad in one step: the pad follows the new button width once
+    // that step is over, so a closing pad fades with the look it had.
+    QTimer::singleShot(0, this, &BottomDockView::placePad);
 }
 
 void BottomDockView::placePad()
@@ -312,38 +306,40 @@ void BottomDockView::placePad()
         if (!m_manager.showTileModal() && !isHidden() && m_padOverlay->isVisible() && m_timings.padCloseMs > 0)
             fadePadOut();
         else
-            m_padOverlay->hide();
+            hidePad();
         return;
     }
     m_padFade->stop();
-    m_padOpacity->setOpacity(1);
-    setPadTakesPointer(true);
     if (layout())
         layout()->activate();
     m_pad->setPadWidth(m_tile->width());
     m_padOverlay->adjustSize();
     QWidget* host = m_padOverlay->parentWidget();
-    // Centred on the tile button; its bottom edge first on the button's, then lifted.
-    const QPoint buttonBottomCentre = m_tile->mapTo(host, QPoint(m_tile->width() / 2, m_tile->height()));
-    m_padOverlay->move(buttonBottomCentre.x() - m_padOverlay->width() / 2,
-                       buttonBottomCentre.y() - padLift - m_padOverlay->height());
+    // Centred on the tile button; the bridge below the pad reaches down to the button's top edge.
+    const QPoint buttonTopCentre = m_tile->mapTo(host, QPoint(m_tile->width() / 2, 0));
+    m_padOverlay->move(buttonTopCentre.x() - m_padOverlay->width() / 2, buttonTopCentre.y() - m_padOverlay->height());
+    const QRect padFrame(m_pad->mapTo(host, QPoint(0, 0)), m_pad->size());
+    m_padShadow->follow(padFrame, toQColor(NamedColors::black.withOpacity(0.9)), padShadowBlur,
+                        TilePresetPad::cornerRadius, padShadowOffset);
+    m_padShadow->show();
     m_padOverlay->show();
+    m_padShadow->raise();
     m_padOverlay->raise();
 }
 
 void BottomDockView::fadePadOut()
 {
-    if (m_padFade->state() == QAbstractAnimation::Running)
-        return;
-    // A closing pad takes no clicks: what it would do no longer applies.
-    setPadTakesPointer(false);
-    m_padFade->start();
+    // The pad goes at once, so a closing pad takes no clicks; its picture fades in its place.
+    m_padFade->capture(m_padShadow->geometry(), {m_padShadow, m_pad});
+    hidePad();
+    m_padFade->fadeOut(m_timings.padCloseMs);
 }
 
-void BottomDockView::setPadTakesPointer(bool takes)
+void BottomDockView::hidePad()
 {
-    for (QWidget* part : {m_padOverlay.data(), static_cast<QWidget*>(m_pad), m_bridge})
-        part->setAttribute(Qt::WA_TransparentForMouseEvents, !takes);
+    m_padOverlay->hide();
+    m_padShadow->hide();
+    m_hoveringTilePad = false;
 }
 
 void BottomDockView::userHoveredPadOrButton()
@@ -397,8 +393,10 @@ bool BottomDockView::event(QEvent* event)
 {
     // The pad's bridge reaches down over the bar's top edge: whenever the bar is raised, the pad
     // goes back on top of it.
-    if (event->type() == QEvent::ZOrderChange && m_padOverlay && m_padOverlay->isVisible())
+    if (event->type() == QEvent::ZOrderChange && m_padOverlay && m_padOverlay->isVisible()) {
+        m_padShadow->raise();
         m_padOverlay->raise();
+    }
     // The pad lives beside the bar, so it follows the bar out of sight and back.
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
         placePad();

@@ -2,6 +2,8 @@
 
 #include "ArrangementGlide.h"
 #include "MotionTimings.h"
+#include "FadingSnapshot.h"
+#include "WindowShadow.h"
 
 #include <QHash>
 #include <QList>
@@ -12,9 +14,7 @@
 #include <QWidget>
 
 class DockWorkspacePillView;
-class QGraphicsOpacityEffect;
 class QHBoxLayout;
-class QVariantAnimation;
 class QPushButton;
 class QScrollArea;
 class TilePresetPad;
@@ -36,9 +36,10 @@ public:
     static constexpr int untiledTileButtonWidth = 88;
     static constexpr int tiledTileButtonWidth = 140;
     static constexpr int padCloseDelayMs = 600;
-    // The pad's bottom edge stands this far above the tile button's bottom edge.
-    static constexpr int padLift = 26;
+    // The hover bridge fills the gap between the pad and the tile button's top edge.
     static constexpr int hoverBridgeHeight = 8;
+    static constexpr int padShadowBlur = 10;
+    static constexpr int padShadowOffset = -4;  // cast upwards, away from the bar
 
     BottomDockView(WorkspaceManager& manager, QWidget* parent);
     ~BottomDockView() override;
@@ -64,6 +65,9 @@ public:
     QWidget* padOverlay() const { return m_padOverlay; }
     TilePresetPad* pad() const { return m_pad; }
     QWidget* hoverBridge() const { return m_bridge; }
+    WindowShadow* padShadow() const { return m_padShadow; }
+    // The closing pad's picture while it fades.
+    FadingSnapshot* padFade() const { return m_padFade; }
     QTimer& closeTimer() { return m_closeTimer; }
     bool isHoveringTileButton() const { return m_hoveringTileButton; }
     bool isHoveringTilePad() const { return m_hoveringTilePad; }
@@ -88,7 +92,7 @@ private:
     void placePad();
     void closePadIfLeft();
     void fadePadOut();
-    void setPadTakesPointer(bool takes);
+    void hidePad();
     void glidePills(const QHash<DockWorkspacePillView*, int>& oldPositions);
 
     WorkspaceManager& m_manager;
@@ -105,6 +109,8 @@ private:
     QPointer<QWidget> m_padOverlay;
     TilePresetPad* m_pad = nullptr;
     QWidget* m_bridge = nullptr;
+    QPointer<WindowShadow> m_padShadow;
+    QPointer<FadingSnapshot> m_padFade;
     bool m_hoveringTileButton = false;
     bool m_hoveringTilePad = false;
     QTimer m_closeTimer;
@@ -112,6 +118,4 @@ private:
     ArrangementGlide m_canvasGlide;
     ArrangementGlide m_glide;      // the canvas's glide, with the pills gliding as well
     bool m_pillsGlide = false;
-    QGraphicsOpacityEffect* m_padOpacity = nullptr;
-    QVariantAnimation* m_padFade = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "PaletteColors.h"
 #include "PlainText.h"
 #include "NamedColors.h"
+#include "PillDropMarker.h"
 #include "UuidText.h"
 #include "WorkspaceManager.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int leadingGap = 6;      // the gap before the pill, where its drop marker stands
 constexpr int horizontalPadding = 8;
 constexpr int verticalPadding = 4;
 constexpr int itemSpacing = 4;
@@ -76,6 +76,8 @@ DockWorkspacePillView::DockWorkspacePillView(WorkspaceManager& manager, QWidget*
     m_targetAnimation->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_targetAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_targetProgress = value.toDouble();
+        if (m_dropMarker)
+            m_dropMarker->setStrength(m_marksDrop ? m_targetProgress : 0);
         update();
     });
     connect(m_nameField, &QLineEdit::textChanged, this, [this] {
@@ -83,6 +85,11 @@ DockWorkspacePillView::DockWorkspacePillView(WorkspaceManager& manager, QWidget*
         placeNameField();
         update();
     });
+}
+
+DockWorkspacePillView::~DockWorkspacePillView()
+{
+    delete m_dropMarker.data();
 }
 
 QString DockWorkspacePillView::formattedTitle(const QString& name, qsizetype tabCount, bool running)
@@ -132,13 +139,16 @@ QString DockWorkspacePillView::trimmedName(const QString& draft)
 void DockWorkspacePillView::setWorkspace(const Workspace& workspace, bool focused)
 {
     // Every poll hands the record over again; only a change of what the pill shows re-lays the
-    // strip out.
-    const QString oldTitle = title();
+    // strip out. The running mark is read live from the manager, so the width is compared with
+    // the title it was last measured for, not with a title rebuilt from the old record.
     const bool sizeMayChange = !(focused == m_focused && workspace.isMinimized == m_workspace.isMinimized);
     m_workspace = workspace;
     m_focused = focused;
-    if (sizeMayChange || title() != oldTitle)
+    const QString shown = title();
+    if (sizeMayChange || shown != m_shownTitle) {
+        m_shownTitle = shown;
         updateGeometry();
+    }
     update();
 }
 
@@ -176,13 +186,13 @@ QSize DockWorkspacePillView::contentSize() const
 QSize DockWorkspacePillView::sizeHint() const
 {
     const QSize content = contentSize();
-    return QSize(leadingGap + horizontalPadding * 2 + content.width(), verticalPadding * 2 + content.height());
+    return QSize(horizontalPadding * 2 + content.width(), verticalPadding * 2 + content.height());
 }
 
 QRect DockWorkspacePillView::titleRect() const
 {
     const QSize content = contentSize();
-    int x = leadingGap + horizontalPadding + (m_focused ? dotSize + itemSpacing : 0);
+    int x = horizontalPadding + (m_focused ? dotSize + itemSpacing : 0);
     int width = content.width() - (m_focused ? dotSize + itemSpacing : 0);
     if (m_workspace.isMinimized)
         width -= itemSpacing + QFontMetrics(markFont()).horizontalAdvance(minimizedMark);
@@ -202,19 +212,18 @@ void DockWorkspacePillView::paintEvent(QPaintEvent*)
     current.background = mixedColor(plain.background, target.background, progress);
     current.border = mixedColor(plain.border, target.border, progress);
     current.borderWidth = plain.borderWidth + (target.borderWidth - plain.borderWidth) * progress;
-    const QRectF pill = QRectF(rect()).adjusted(leadingGap, 0, 0, 0);
     const double inset = current.borderWidth / 2;
-    const QRectF outline = pill.adjusted(inset, inset, -inset, -inset);
+    const QRectF outline = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    // The bar's own colour goes under the pill first: pills that pass each other in a glide
+    // cover one another instead of showing both labels.
+    QColor underlay = toQColor(palette.dockBackground);
+    underlay.setAlphaF(1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(underlay);
+    painter.drawRoundedRect(outline, cornerRadius, cornerRadius);
     painter.setPen(QPen(current.border, current.borderWidth));
     painter.setBrush(current.background);
     painter.drawRoundedRect(outline, cornerRadius, cornerRadius);
-
-    if (progress > 0) {
-        // The drop marker stands in the gap before the pill: the dragged window lands here.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(mixedColor(Qt::transparent, toQColor(NamedColors::cyan), progress));
-        painter.drawRoundedRect(QRectF(leadingGap - 4 - 1.5, 0, 3, height()), 1.5, 1.5);
-    }
 
     const QRect titleArea = titleRect();
     if (m_focused) {
@@ -280,6 +289,12 @@ void DockWorkspacePillView::placeNameField()
 void DockWorkspacePillView::resizeEvent(QResizeEvent*)
 {
     placeNameField();
+    placeDropMarker();
+}
+
+void DockWorkspacePillView::moveEvent(QMoveEvent*)
+{
+    placeDropMarker();
 }
 
 void DockWorkspacePillView::refreshHover()
@@ -390,12 +405,47 @@ void DockWorkspacePillView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     event->acceptProposedAction();
+    m_dropAfter = dropLandsAfter(*event->mimeData());
+    if (!m_dropMarker && parentWidget())
+        m_dropMarker = new PillDropMarker(parentWidget());
+    placeDropMarker();
+    // Dropped on itself a pill stays where it is: there is no place to mark.
+    m_marksDrop = UuidText::parse(event->mimeData()->text().toStdString()) != m_workspace.id;
     setTargeted(true);
+}
+
+void DockWorkspacePillView::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->acceptProposedAction();
 }
 
 void DockWorkspacePillView::dragLeaveEvent(QDragLeaveEvent*)
 {
     setTargeted(false);
+}
+
+bool DockWorkspacePillView::dropLandsAfter(const QMimeData& dragged) const
+{
+    // The reorder moves the dragged window to this one's place in the list: from an earlier
+    // place the others shift left and it lands after this pill, from a later one before it.
+    const std::optional<QUuid> from = UuidText::parse(dragged.text().toStdString());
+    if (!from)
+        return false;
+    const QList<Workspace>& workspaces = m_manager.workspaces();
+    qsizetype fromIndex = -1, toIndex = -1;
+    for (qsizetype i = 0; i < workspaces.size(); ++i) {
+        if (workspaces[i].id == *from)
+            fromIndex = i;
+        if (workspaces[i].id == m_workspace.id)
+            toIndex = i;
+    }
+    return fromIndex >= 0 && toIndex >= 0 && fromIndex < toIndex;
+}
+
+void DockWorkspacePillView::placeDropMarker()
+{
+    if (m_dropMarker)
+        m_dropMarker->place(geometry(), m_dropAfter);
 }
 
 void DockWorkspacePillView::dropEvent(QDropEvent* event)

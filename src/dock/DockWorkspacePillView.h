@@ -1,11 +1,13 @@
 #pragma once
 
 #include "InlineRenameField.h"
+#include "PillDropMarker.h"
 #include "ThemePalette.h"
 #include "Workspace.h"
 
 #include <QColor>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class ArrangementGlide;
@@ -41,6 +43,7 @@ public:
     };
 
     DockWorkspacePillView(WorkspaceManager& manager, QWidget* parent = nullptr);
+    ~DockWorkspacePillView() override;
 
     void setWorkspace(const Workspace& workspace, bool focused);
     // A drop's reorder runs through it, so the pills and windows glide to their new places.
@@ -63,6 +66,8 @@ public:
     bool isHovered() const { return m_hovered; }
     bool isEditingName() const { return m_editingName; }
     InlineRenameField* nameField() const { return m_nameField; }
+    // The bar beside the pill while a drag is over it; none before the first drag.
+    PillDropMarker* dropMarker() const { return m_dropMarker; }
     Look look() const;
 
     void startRename();
@@ -81,6 +86,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -88,12 +94,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     QRect titleRect() const;
     QSize contentSize() const;
     void setTargeted(bool targeted);
+    // A pill dragged from further left lands after this one, from further right before it.
+    bool dropLandsAfter(const QMimeData& dragged) const;
+    void placeDropMarker();
     void endRename();
     void finishRename(const QString& draft);
     void focusFromDock();
@@ -107,6 +117,10 @@ private:
     const ArrangementGlide* m_glide = nullptr;
     QVariantAnimation* m_targetAnimation;
     double m_targetProgress = 0;  // 0 plain, 1 drop target; animated
+    QPointer<PillDropMarker> m_dropMarker;  // a sibling: the strip may delete it first
+    bool m_dropAfter = false;
+    bool m_marksDrop = true;
+    QString m_shownTitle;  // the title the pill's width was last measured for
     Workspace m_workspace;
     bool m_focused = false;
     bool m_targeted = false;

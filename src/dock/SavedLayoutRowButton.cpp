@@ -24,28 +24,33 @@ SavedLayoutRowButton::SavedLayoutRowButton(QWidget* parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     using namespace NamedColors;
-    m_rename = makeSmallButton(QStringLiteral("\u270E"),
-                               QStringLiteral("color: %1; background: %2; font-size: 8px;")
-                                   .arg(toCss(gray.withOpacity(0.85)), toCss(white.withOpacity(0.12))),
+    // The button under the pointer lights up, so the one a click would run is the one that shows.
+    // The pencil's thin strokes vanish in grey at 8 pixels: it is drawn nearly white.
+    m_rename = makeSmallButton(QStringLiteral("\u270E"), QStringLiteral("font-size: 8px;"),
+                               {white.withOpacity(0.85), white.withOpacity(0.12)}, {white, white.withOpacity(0.3)},
                                QStringLiteral("Rename layout"));
-    m_delete = makeSmallButton(QStringLiteral("\u00D7"),
-                               QStringLiteral("color: %1; background: %2; font-size: 9px; font-weight: bold;")
-                                   .arg(toCss(red.withOpacity(0.85)), toCss(red.withOpacity(0.2))),
+    m_delete = makeSmallButton(QStringLiteral("\u00D7"), QStringLiteral("font-size: 9px; font-weight: bold;"),
+                               {red.withOpacity(0.85), red.withOpacity(0.2)}, {white, red.withOpacity(0.6)},
                                QStringLiteral("Delete layout"));
     connect(m_rename, &QPushButton::clicked, this, &SavedLayoutRowButton::renameClicked);
     connect(m_delete, &QPushButton::clicked, this, &SavedLayoutRowButton::deleteClicked);
     setFixedHeight(sizeHint().height());
 }
 
-QPushButton* SavedLayoutRowButton::makeSmallButton(const QString& text, const QString& style, const QString& tooltip)
+QPushButton* SavedLayoutRowButton::makeSmallButton(const QString& text, const QString& font, const SmallLook& resting,
+                                                   const SmallLook& hovered, const QString& tooltip)
 {
     auto* button = new QPushButton(text, this);
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(PlainText::tooltip(tooltip));
     button->setFont(ChromeFonts::proportional(8));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 2px; padding: 1px 3px; %1 }")
-                              .arg(style));
+    button->setAttribute(Qt::WA_Hover);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 2px; padding: 1px 3px; %1"
+                                         " color: %2; background: %3; }"
+                                         " QPushButton:hover { color: %4; background: %5; }")
+                              .arg(font, toCss(resting.text), toCss(resting.fill), toCss(hovered.text),
+                                   toCss(hovered.fill)));
     button->hide();  // shown only while the pointer is over the row
     return button;
 }
@@ -74,9 +79,9 @@ QSize SavedLayoutRowButton::minimumSizeHint() const
     return QSize(2 * horizontalPadding, sizeHint().height());
 }
 
-QRect SavedLayoutRowButton::applyArea() const
+QRect SavedLayoutRowButton::nameArea() const
 {
-    // The name button takes the width the small buttons leave, and all of it reacts to clicks.
+    // The name takes the width the small buttons leave; the whole row reacts to clicks.
     int right = width() - horizontalPadding;
     if (m_hovered)
         right = m_rename->geometry().left() - spacing;
@@ -85,7 +90,7 @@ QRect SavedLayoutRowButton::applyArea() const
 
 QString SavedLayoutRowButton::shownName() const
 {
-    return QFontMetrics(nameFont()).elidedText(PlainText::singleLine(m_layout.name), Qt::ElideRight, applyArea().width());
+    return QFontMetrics(nameFont()).elidedText(PlainText::singleLine(m_layout.name), Qt::ElideRight, nameArea().width());
 }
 
 void SavedLayoutRowButton::placeButtons()
@@ -125,14 +130,15 @@ void SavedLayoutRowButton::leaveEvent(QEvent*)
 
 void SavedLayoutRowButton::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = event->button() == Qt::LeftButton && applyArea().contains(event->position().toPoint());
+    // The small buttons take their own clicks; the rest of the row, its padding and the gap
+    // before the buttons included, applies the layout.
+    m_pressed = event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     event->setAccepted(m_pressed);
 }
 
 void SavedLayoutRowButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool clicked = m_pressed && event->button() == Qt::LeftButton
-                         && applyArea().contains(event->position().toPoint());
+    const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (clicked)
         emit applyClicked();
@@ -150,5 +156,5 @@ void SavedLayoutRowButton::paintEvent(QPaintEvent*)
 
     painter.setFont(nameFont());
     painter.setPen(m_hovered ? toQColor(white) : toQColor(green.withOpacity(0.9)));
-    painter.drawText(applyArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName());
+    painter.drawText(nameArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SavedLayout.h"
+#include "ThemeColor.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ public:
     bool isHovered() const { return m_hovered; }
     // The name as drawn: one line, cut with an ellipsis when the row is too narrow.
     QString shownName() const;
-    QRect applyArea() const;
+    QRect nameArea() const;
     QPushButton* renameButton() const { return m_rename; }
     QPushButton* deleteButton() const { return m_delete; }
 
@@ -41,7 +42,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QPushButton* makeSmallButton(const QString& text, const QString& style, const QString& tooltip);
+    struct SmallLook
+    {
+        ThemeColor text;
+        ThemeColor fill;
+    };
+    QPushButton* makeSmallButton(const QString& text, const QString& font, const SmallLook& resting,
+                                 const SmallLook& hovered, const QString& tooltip);
     void setHovered(bool hovered);
     void placeButtons();
     QFont nameFont() const;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int padding = 5;
 constexpr int spacing = 5;
-constexpr double cornerRadius = 6;
 constexpr int firstRowIndex = 3;  // after the two preset rows and the divider
 
 } // namespace

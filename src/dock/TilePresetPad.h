@@ -25,6 +25,8 @@ class TilePresetPad : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr double cornerRadius = 6;
+
     TilePresetPad(WorkspaceManager& manager, QWidget* parent = nullptr);
 
     void setCanvasSize(const QSizeF& size) { m_canvasSize = size; }

@@ -84,8 +84,11 @@ QWidget* shortcutRow(const HelpGuideSheetView::Row& row, QWidget* parent)
 void alignKeyColumns(QWidget* content)
 {
     int widest = keyColumnMinimumWidth;
-    for (const QLabel* keys : content->findChildren<QLabel*>(QStringLiteral("shortcutKeys")))
+    for (QLabel* keys : content->findChildren<QLabel*>(QStringLiteral("shortcutKeys"))) {
+        // The plate's padding comes from the style sheet, which counts only once polished.
+        keys->ensurePolished();
         widest = std::max(widest, keys->sizeHint().width());
+    }
     for (QWidget* column : content->findChildren<QWidget*>(QStringLiteral("shortcutColumn")))
         column->setFixedWidth(widest);
 }

@@ -130,8 +130,12 @@ void SettingsSheetView::fitHeight()
     // A changed text invalidates only its own layout at once; the rows and stacks above it hear
     // of it one posted event at a time and keep their cached heights meanwhile, so every cached
     // height is dropped here.
-    for (QWidget* child : findChildren<QWidget*>())
+    // Style sheets count only once a widget is polished; before the first show nothing is, so
+    // the first height would differ from every later one.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->ensurePolished();
         child->updateGeometry();
+    }
     for (QLayout* nested : findChildren<QLayout*>())
         nested->invalidate();
     layout()->invalidate();

@@ -5,12 +5,14 @@
 #include "KeyBindings.h"
 #include "MenuCommands.h"
 #include "MotionTimings.h"
+#include "PillDropMarker.h"
 #include "PlainText.h"
 #include "PresetIconButton.h"
 #include "TestHome.h"
 #include "TilePresetPad.h"
 #include "WindowFrameView.h"
 
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
 
@@ -115,6 +117,62 @@ private slots:
         QVERIFY(!pills[2]->isFocused() || manager().focusedWorkspaceId() == ids[2]);
     }
 
+    // The running mark comes and goes with the polled tab ids; the pill's width follows its title.
+    void pillWidthFollowsTheRunningMark()
+    {
+        DockWorkspacePillView* pill = dock().pills().first();
+        const auto fitsItsTitle = [pill] {
+            return pill->width() == pill->sizeHint().width()
+                   && pill->sizeHint().width() > QFontMetrics(pill->font()).horizontalAdvance(pill->title());
+        };
+        QTRY_VERIFY(fitsItsTitle());
+        const int idle = pill->width();
+        manager().setRunningTabIds({manager().workspaces().first().tabs.first().id});
+        QVERIFY(pill->title().endsWith("* ]"));
+        QTRY_VERIFY(pill->width() > idle);
+        QVERIFY(fitsItsTitle());
+        manager().setRunningTabIds({});
+        QTRY_COMPARE(pill->width(), idle);
+    }
+
+    // The marker stands where the dragged pill lands: after the target when it comes from the
+    // left, before it when it comes from the right, nowhere when dropped on itself.
+    void dropMarkerStandsWhereThePillLands_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("rightward") << 0 << 2 << "after";
+        QTest::newRow("leftward") << 2 << 0 << "before";
+        QTest::newRow("onto itself") << 1 << 1 << "none";
+    }
+    void dropMarkerStandsWhereThePillLands()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, side);
+        manager().createWorkspace("Two");
+        manager().createWorkspace("Three");
+        QTRY_VERIFY(dock().pills()[1]->x() > dock().pills()[0]->x() + dock().pills()[0]->width());
+        DockWorkspacePillView* target = dock().pills()[to];
+        QMimeData mime;
+        mime.setText(manager().workspaces()[from].id.toString(QUuid::WithoutBraces).toUpper());
+        QDragEnterEvent enter(target->rect().center(), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(target->isTargeted());
+        PillDropMarker* marker = target->dropMarker();
+        QVERIFY(marker);
+        QTRY_COMPARE(marker->isVisible(), side != "none");
+        if (side != "none") {
+            const int middle = marker->geometry().center().x() + 1;
+            const int edge = side == "after" ? target->geometry().right() + 1 : target->geometry().left();
+            QCOMPARE(middle, edge + (side == "after" ? PillDropMarker::distance : -PillDropMarker::distance));
+        }
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        QTRY_VERIFY(!marker->isVisible());
+    }
+
     void minimizedWindowComesBackFromItsPill()
     {
         const QUuid id = manager().workspaces().first().id;
@@ -206,7 +264,8 @@ private slots:
         QCOMPARE(overlay->parentWidget(), m_canvas.get());
         QPushButton* tile = dock().tileButton();
         const QRect button(tile->mapTo(m_canvas.get(), QPoint(0, 0)), tile->size());
-        QCOMPARE(overlay->geometry().bottom() + 1, button.bottom() + 1 - BottomDockView::padLift);
+        // The bridge below the pad reaches down to the button's top edge.
+        QCOMPARE(overlay->geometry().bottom() + 1, button.top());
         QCOMPARE(overlay->geometry().center().x(), button.center().x());
         QCOMPARE(dock().pad()->width(), 88);
         QCOMPARE(dock().hoverBridge()->height(), 8);

@@ -165,8 +165,8 @@ private slots:
         QVERIFY(!row->renameButton()->isHidden() && !row->deleteButton()->isHidden());
         QCOMPARE(row->renameButton()->toolTip(), PlainText::tooltip("Rename layout"));
         QCOMPARE(row->deleteButton()->toolTip(), PlainText::tooltip("Delete layout"));
-        // The apply area ends before the small buttons.
-        QVERIFY(row->applyArea().right() < row->renameButton()->x());
+        // The name ends before the small buttons.
+        QVERIFY(row->nameArea().right() < row->renameButton()->x());
 
         click(row->renameButton());
         QCOMPARE(manager().layoutToRename()->name, QString("Drop"));

@@ -245,6 +245,7 @@ private slots:
     void heightFitsTheContentAfterAThemeSwitch()
     {
         SettingsSheetView* sheet = openSheet();
+        const int opened = sheet->height();
         for (const WorkspaceTheme theme : {WorkspaceTheme::classicMatrix, WorkspaceTheme::cyberCanvas,
                                            WorkspaceTheme::classicMatrix}) {
             sheet->themeButton(theme)->click();
@@ -254,6 +255,9 @@ private slots:
                     QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
             }
         }
+        // Back on the theme it opened with, the sheet has the height it opened with.
+        sheet->themeButton(WorkspaceTheme::cyberCanvas)->click();
+        QTRY_COMPARE(sheet->height(), opened);
     }
 
     void uncheckedBoxesStandOutFromTheSheet()

@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-// The soft shadow under a workspace window: a sibling placed just below the window, painted from
+// The soft shadow under a workspace window or a panel: a sibling placed just below the window, painted from
 // a cached blurred nine-patch so moving a window never blurs anything again. It takes no input.
 class WindowShadow : public QWidget
 {
@@ -15,8 +15,10 @@ public:
 
     explicit WindowShadow(QWidget* parent = nullptr);
 
-    // Places the shadow for a window frame (in parent coordinates) with the given look.
-    void follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius);
+    // Places the shadow for a window frame (in parent coordinates) with the given look; a
+    // negative offset casts it upwards.
+    void follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius,
+                int verticalOffset = 4);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int verticalOffset = 4;
 // The straight stretch between the corners of the cached patch. Blurring only mixes along an
 // edge's normal there, so each of its columns (or rows) is the edge's profile, ready to stretch.
 constexpr int stretch = 8;
@@ -97,7 +96,8 @@ QPixmap WindowShadow::ninePatch(const QColor& colour, int blurRadius, double cor
     return *pixmap;
 }
 
-void WindowShadow::follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius)
+void WindowShadow::follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius,
+                          int verticalOffset)
 {
     setGeometry(windowFrame.adjusted(-margin, -margin + verticalOffset, margin, margin + verticalOffset));
     if (colour != m_colour || blurRadius != m_blurRadius || cornerRadius != m_cornerRadius) {
