@@ -55,4 +55,10 @@ public:
     }
     // File name of the user's shell, shown when nothing better is known.
     virtual QString defaultShellName() const = 0;
+
+    // Where the terminal side tells about a tab's own files (history file, start-up folder) that
+    // could not be made: the folder concerned and what was done instead, and the same folder
+    // with an empty message once it works again.
+    using TabFileReport = std::function<void(const QString& folder, const QString& message)>;
+    virtual void setTabFileReport(TabFileReport report) { (void)report; }
 };

@@ -2,6 +2,7 @@
 
 #include "ProcessInspector.h"
 #include "ProcessPollWorker.h"
+#include "TabFileRecovery.h"
 #include "TerminalSessionInterface.h"
 
 #include <QHash>
@@ -55,6 +56,8 @@ public:
     // Distinct foreground names of the tabs running a command, sorted.
     QStringList activeRunningProcessesSummary();
     QString defaultShellName() const override;
+    void setTabFileReport(TabFileReport report) override { m_tabFiles.setReport(std::move(report)); }
+    TabFileRecovery& tabFiles() { return m_tabFiles; }
 
     double currentFontSize() const { return m_currentFontSize; }
     WorkspaceTheme currentTheme() const { return m_currentTheme; }
@@ -75,6 +78,7 @@ private:
     QHash<QUuid, pid_t> m_shellPids;
     double m_currentFontSize = 12;
     WorkspaceTheme m_currentTheme = WorkspaceTheme::cyberCanvas;
+    TabFileRecovery m_tabFiles;
     ProcessInspector m_inspector;
     ProcessPollWorker m_pollWorker {m_inspector};
 };
