@@ -237,10 +237,7 @@ void CanvasView::bringAppearedWindowsIntoReach()
     if (appeared.isEmpty())
         return;
     // Not from inside the change signal that is still being delivered.
-    QTimer::singleShot(0, this, [this, appeared] {
-        if (m_manager->bringIntoReach(appeared, canvasAreaSize()))
-            m_manager->saveState();
-    });
+    QTimer::singleShot(0, this, [this, appeared] { m_manager->bringAppearedWindowsIntoReach(appeared, canvasAreaSize()); });
 }
 
 void CanvasView::showEvent(QShowEvent* event)

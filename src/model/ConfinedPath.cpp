@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,4 +150,32 @@ QString ConfinedPath::moveObstacleAside(int folder, const QString& name, const Q
         std::fprintf(stderr, "tarnwick: %s was %s in the way of Tarnwick's own files; moved aside as %s\n",
                      qPrintable(path), kind, qPrintable(aside));
     return aside;
+}
+
+QString ConfinedPath::whyFolderUnusable(const QString& folder, int error)
+{
+    // The nearest existing part of the path is where the trouble lies when the folder is missing.
+    QString path = QDir::cleanPath(folder);
+    struct stat entry {};
+    while (::lstat(QFile::encodeName(path).constData(), &entry) != 0) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QString::fromLocal8Bit(std::strerror(error));
+        path = parent;
+    }
+    if (S_ISLNK(entry.st_mode)) {
+        struct stat target {};
+        if (::stat(QFile::encodeName(path).constData(), &target) != 0)
+            return QStringLiteral("%1 is a symbolic link that leads nowhere").arg(path);
+        if (!S_ISDIR(target.st_mode))
+            return QStringLiteral("%1 is a symbolic link to something that is not a folder").arg(path);
+        if (target.st_uid != ::geteuid())
+            return QStringLiteral("%1 is a symbolic link to a folder owned by another user").arg(path);
+    } else if (S_ISREG(entry.st_mode)) {
+        return QStringLiteral("%1 is a file, not a folder").arg(path);
+    } else if (!S_ISDIR(entry.st_mode)) {
+        return QStringLiteral("%1 is a special file, not a folder").arg(path);
+    }
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    return path == QDir::cleanPath(folder) ? reason : QStringLiteral("%1 (in %2)").arg(reason, path);
 }

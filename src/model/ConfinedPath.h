@@ -42,6 +42,11 @@ public:
     // with one line on standard error saying what was moved where (or that it could not be).
     static QString moveObstacleAside(int folder, const QString& name, const QString& folderPath);
 
+    // Why a folder of the application's own could not be opened or made, in words a user can act
+    // on: the path (or the nearest part of it) that is in the way and what it is, else the
+    // system's reason for `error` (an errno value).
+    static QString whyFolderUnusable(const QString& folder, int error);
+
 private:
     FileDescriptor openFolders(qsizetype count, bool create) const;
 

@@ -13,6 +13,23 @@ namespace {
     throw JsonFormatError("\"" + std::string(key) + "\": " + std::string(problem));
 }
 
+// The parser's own words without its internal tag: "[json.exception.parse_error.101] parse error
+// at line 1, column 9: ..." becomes "parse error at line 1, column 9: ...". Its excerpt of the
+// text read last is bounded, so a huge bad token cannot make a huge message.
+std::string readerReason(const std::string& what)
+{
+    std::string reason = what;
+    if (reason.rfind("[json.exception.", 0) == 0) {
+        const std::size_t end = reason.find("] ");
+        if (end != std::string::npos)
+            reason.erase(0, end + 2);
+    }
+    constexpr std::size_t longest = 240;
+    if (reason.size() > longest)
+        reason = reason.substr(0, longest) + "...";
+    return reason;
+}
+
 } // namespace
 
 void JsonFields::requireObject(const Json& value, std::string_view what)
@@ -142,11 +159,11 @@ Json JsonFields::parse(const QByteArray& bytes)
     // The parser builds every nested level before it could refuse one: tens of bytes of memory
     // per input byte. Deep nesting is refused before the parser sees it.
     if (!nestingWithinLimit(bytes))
-        throw JsonFormatError("nested too deeply");
+        throw JsonFormatError("arrays and objects nested more than " + std::to_string(maximumNesting) + " levels deep");
     try {
         return Json::parse(bytes.constBegin(), bytes.constEnd());
     } catch (const Json::exception& error) {
-        throw JsonFormatError(error.what());
+        throw JsonFormatError(readerReason(error.what()));
     }
 }
 

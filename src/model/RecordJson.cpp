@@ -9,17 +9,26 @@ namespace {
 void requireArray(const Json& value, std::string_view what)
 {
     if (!value.is_array())
-        throw JsonFormatError(std::string(what) + ": expected an array");
+        throw JsonFormatError("expected an array for " + std::string(what) + ", found " + value.type_name());
 }
 
+// Each element is read in turn; an error names the element's place ("tab 2: ...") so the
+// reason for refusing a file points at the record that caused it.
 template <typename Record, typename Read>
-QList<Record> listFromJson(const Json& array, std::string_view what, Read read)
+QList<Record> listFromJson(const Json& array, std::string_view what, std::string_view element, Read read)
 {
     requireArray(array, what);
     QList<Record> records;
     records.reserve(qsizetype(array.size()));
-    for (const Json& element : array)
-        records.append(read(element));
+    std::size_t position = 0;
+    for (const Json& item : array) {
+        ++position;
+        try {
+            records.append(read(item));
+        } catch (const JsonFormatError& error) {
+            throw JsonFormatError(std::string(element) + " " + std::to_string(position) + ": " + error.what());
+        }
+    }
     return records;
 }
 
@@ -33,14 +42,19 @@ Json listToJson(const QList<Record>& records)
 }
 
 template <typename Decode>
-auto decodeFile(const QByteArray& bytes, Decode decode) -> std::optional<decltype(decode(Json()))>
+auto decodeFile(const QByteArray& bytes, QString* error, Decode decode) -> std::optional<decltype(decode(Json()))>
 {
     try {
         return decode(JsonFields::parse(bytes));
-    } catch (const JsonFormatError&) {
+    } catch (const JsonFormatError& failure) {
+        if (error)
+            *error = QString::fromStdString(failure.what());
         return std::nullopt;
     }
 }
+
+// Where a window's default tab comes from: the same window id always gives the same tab id.
+const QUuid defaultTabNamespace(QStringLiteral("6f1c2b0e-5a8d-4c3e-9b7a-2d4e8f0a1c3b"));
 
 // A frame is stored as four numbers in every record that has one; kept within FrameLimits both ways.
 void writeFrame(Json& object, double x, double y, double width, double height)
@@ -51,13 +65,25 @@ void writeFrame(Json& object, double x, double y, double width, double height)
     object["height"] = FrameLimits::extent(height);
 }
 
+// True when a value had to be brought within FrameLimits.
 template <typename Record>
-void readFrame(const Json& object, Record& record)
+bool readFrame(const Json& object, Record& record)
 {
-    record.x = FrameLimits::coordinate(JsonFields::requireNumber(object, "x"));
-    record.y = FrameLimits::coordinate(JsonFields::requireNumber(object, "y"));
-    record.width = FrameLimits::extent(JsonFields::requireNumber(object, "width"));
-    record.height = FrameLimits::extent(JsonFields::requireNumber(object, "height"));
+    const double x = JsonFields::requireNumber(object, "x");
+    const double y = JsonFields::requireNumber(object, "y");
+    const double width = JsonFields::requireNumber(object, "width");
+    const double height = JsonFields::requireNumber(object, "height");
+    record.x = FrameLimits::coordinate(x);
+    record.y = FrameLimits::coordinate(y);
+    record.width = FrameLimits::extent(width);
+    record.height = FrameLimits::extent(height);
+    return record.x != x || record.y != y || record.width != width || record.height != height;
+}
+
+void note(RecordJson::Repairs* repairs, const QString& text)
+{
+    if (repairs)
+        repairs->append(text);
 }
 
 } // namespace
@@ -105,7 +131,7 @@ Json RecordJson::toJson(const SavedLayout& layout)
     return object;
 }
 
-TabItem RecordJson::tabFromJson(const Json& object)
+TabItem RecordJson::tabFromJson(const Json& object, Repairs* repairs)
 {
     JsonFields::requireObject(object, "tab");
     TabItem tab;
@@ -113,53 +139,68 @@ TabItem RecordJson::tabFromJson(const Json& object)
     tab.title = JsonFields::requireString(object, "title");
     tab.workingDirectory = JsonFields::requireString(object, "workingDirectory");
     const QString historyPath = JsonFields::requireString(object, "customHistoryPath");
-    tab.customHistoryPath = AppPaths::isInsideHistoryDirectory(historyPath)
-                                ? historyPath
-                                : AppPaths::defaultHistoryPath(tab.id);
+    tab.customHistoryPath = AppPaths::defaultHistoryPath(tab.id);
+    if (AppPaths::isInsideHistoryDirectory(historyPath))
+        tab.customHistoryPath = historyPath;
+    else
+        note(repairs, QStringLiteral("tab \"%1\" named a history file outside %2 (%3) and now uses its own")
+                          .arg(tab.title, AppPaths::historyDirectory(), historyPath));
     return tab;
 }
 
-Workspace RecordJson::workspaceFromJson(const Json& object)
+Workspace RecordJson::workspaceFromJson(const Json& object, Repairs* repairs)
 {
     JsonFields::requireObject(object, "workspace");
     Workspace workspace;
     workspace.id = JsonFields::requireUuid(object, "id");
     workspace.name = JsonFields::requireString(object, "name");
-    readFrame(object, workspace);
+    const QString label = QStringLiteral("window \"%1\": ").arg(workspace.name);
+    if (readFrame(object, workspace))
+        note(repairs, label + QStringLiteral("its frame lay out of range and was brought within it"));
     workspace.isMinimized = JsonFields::requireBool(object, "isMinimized");
     workspace.isMaximized = JsonFields::requireBool(object, "isMaximized");
-    workspace.tabs = listFromJson<TabItem>(JsonFields::requireArray(object, "tabs"), "tabs",
-                                           &RecordJson::tabFromJson);
+    Repairs tabRepairs;
+    workspace.tabs = listFromJson<TabItem>(JsonFields::requireArray(object, "tabs"), "tabs", "tab",
+                                           [&](const Json& tab) { return tabFromJson(tab, &tabRepairs); });
+    for (const QString& repair : std::as_const(tabRepairs))
+        note(repairs, label + repair);
     workspace.activeTabId = JsonFields::optionalUuid(object, "activeTabId");
     if (workspace.tabs.isEmpty()) {
-        // A window without a tab would show a header with no shell: an empty list reads as the
-        // record's default, one "Tab 1" in the home folder, which is also the active tab unless
-        // the file names one.
-        workspace = Workspace(workspace.id, workspace.name, workspace.x, workspace.y, workspace.width,
-                              workspace.height, workspace.isMinimized, workspace.isMaximized, {},
-                              workspace.activeTabId);
+        // A window without a tab would show a header with no shell: it gets the record's default,
+        // one "Tab 1" in the home folder, which is also the active tab unless the file names one.
+        const QUuid tabId = QUuid::createUuidV5(defaultTabNamespace, workspace.id.toRfc4122());
+        workspace.tabs = {TabItem(tabId, QStringLiteral("Tab 1"), AppPaths::homeDirectory())};
+        if (!workspace.activeTabId)
+            workspace.activeTabId = tabId;
+        note(repairs, label + QStringLiteral("it had no tabs and got \"Tab 1\""));
     }
     return workspace;
 }
 
-WindowLayoutSnapshot RecordJson::snapshotFromJson(const Json& object)
+WindowLayoutSnapshot RecordJson::snapshotFromJson(const Json& object, Repairs* repairs)
 {
     JsonFields::requireObject(object, "snapshot");
     WindowLayoutSnapshot snapshot;
     snapshot.id = JsonFields::requireUuid(object, "id");
-    readFrame(object, snapshot);
+    if (readFrame(object, snapshot))
+        note(repairs, QStringLiteral("a frame lay out of range and was brought within it"));
     snapshot.isMinimized = JsonFields::optionalBool(object, "isMinimized");
     return snapshot;
 }
 
-SavedLayout RecordJson::layoutFromJson(const Json& object)
+SavedLayout RecordJson::layoutFromJson(const Json& object, Repairs* repairs)
 {
     JsonFields::requireObject(object, "layout");
     SavedLayout layout;
     layout.id = JsonFields::requireUuid(object, "id");
     layout.name = JsonFields::requireString(object, "name");
+    Repairs snapshotRepairs;
     layout.snapshots = listFromJson<WindowLayoutSnapshot>(
-        JsonFields::requireArray(object, "snapshots"), "snapshots", &RecordJson::snapshotFromJson);
+        JsonFields::requireArray(object, "snapshots"), "snapshots", "snapshot",
+        [&](const Json& snapshot) { return snapshotFromJson(snapshot, &snapshotRepairs); });
+    snapshotRepairs.removeDuplicates();
+    for (const QString& repair : std::as_const(snapshotRepairs))
+        note(repairs, QStringLiteral("layout \"%1\": ").arg(layout.name) + repair);
     return layout;
 }
 
@@ -173,14 +214,16 @@ Json RecordJson::layoutsToJson(const QList<SavedLayout>& layouts)
     return listToJson(layouts);
 }
 
-QList<Workspace> RecordJson::workspacesFromJson(const Json& array)
+QList<Workspace> RecordJson::workspacesFromJson(const Json& array, Repairs* repairs)
 {
-    return listFromJson<Workspace>(array, "workspaces", &RecordJson::workspaceFromJson);
+    return listFromJson<Workspace>(array, "the list of windows", "window",
+                                   [&](const Json& workspace) { return workspaceFromJson(workspace, repairs); });
 }
 
-QList<SavedLayout> RecordJson::layoutsFromJson(const Json& array)
+QList<SavedLayout> RecordJson::layoutsFromJson(const Json& array, Repairs* repairs)
 {
-    return listFromJson<SavedLayout>(array, "layouts", &RecordJson::layoutFromJson);
+    return listFromJson<SavedLayout>(array, "the list of layouts", "layout",
+                                     [&](const Json& layout) { return layoutFromJson(layout, repairs); });
 }
 
 QByteArray RecordJson::encodeWorkspaces(const QList<Workspace>& workspaces)
@@ -193,12 +236,22 @@ QByteArray RecordJson::encodeLayouts(const QList<SavedLayout>& layouts)
     return JsonFields::dump(layoutsToJson(layouts));
 }
 
-std::optional<QList<Workspace>> RecordJson::decodeWorkspaces(const QByteArray& bytes)
+std::optional<QList<Workspace>> RecordJson::decodeWorkspaces(const QByteArray& bytes, QString* error,
+                                                             Repairs* repairs)
 {
-    return decodeFile(bytes, &RecordJson::workspacesFromJson);
+    Repairs found;
+    auto workspaces = decodeFile(bytes, error, [&](const Json& array) { return workspacesFromJson(array, &found); });
+    if (workspaces && repairs)
+        *repairs += found;
+    return workspaces;
 }
 
-std::optional<QList<SavedLayout>> RecordJson::decodeLayouts(const QByteArray& bytes)
+std::optional<QList<SavedLayout>> RecordJson::decodeLayouts(const QByteArray& bytes, QString* error,
+                                                            Repairs* repairs)
 {
-    return decodeFile(bytes, &RecordJson::layoutsFromJson);
+    Repairs found;
+    auto layouts = decodeFile(bytes, error, [&](const Json& array) { return layoutsFromJson(array, &found); });
+    if (layouts && repairs)
+        *repairs += found;
+    return layouts;
 }

@@ -60,4 +60,9 @@ public:
     // be started): a subject that groups repeats, and a message. An empty function stops it.
     using ProblemReporter = std::function<void(const QString& subject, const QString& message)>;
     virtual void setProblemReporter(ProblemReporter reporter) { (void)reporter; }
+    // Where the terminal side tells about a tab's own files (history file, start-up folder) that
+    // could not be made: the folder concerned and what was done instead, and the same folder
+    // with an empty message once it works again.
+    using TabFileReport = std::function<void(const QString& folder, const QString& message)>;
+    virtual void setTabFileReport(TabFileReport report) { (void)report; }
 };

@@ -40,11 +40,30 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
     m_stateFileURL = m_storageDirectory + "/state.json";
     m_layoutsFileURL = m_storageDirectory + "/layouts.json";
     m_settingsFileURL = m_storageDirectory + "/settings.json";
-    removeLeftoverTemporaries();
+    // A tab whose files could not be made still runs; the user is told here, with the rest.
+    m_terminals.setTabFileReport([self = QPointer<WorkspaceManager>(this)](const QString& folder, const QString& message) {
+        if (!self)
+            return;
+        if (message.isEmpty())
+            self->clearStorageProblem(folder);
+        else
+            self->reportStorageProblem(folder, message, true);
+    });
 
-    loadState();
-    loadLayouts();
-    loadSettings();
+    if (const QString problem = storageFolderProblem(); !problem.isEmpty()) {
+        // Nothing in it can be read or set aside; one message says why instead of one per file.
+        m_storageFolderUnusable = true;
+        reportStorageFolderProblem(problem);
+        m_terminals.updateTheme(m_activeTheme);
+    } else {
+        removeLeftoverTemporaries();
+        const RecordJson::Repairs stateRepairs = loadState();
+        const RecordJson::Repairs layoutRepairs = loadLayouts();
+        loadSettings();
+        // Mended on reading, so saved at once: the next start reads them as they are now.
+        saveRepairs(m_stateFileURL, stateRepairs, &WorkspaceManager::saveState);
+        saveRepairs(m_layoutsFileURL, layoutRepairs, &WorkspaceManager::saveLayouts);
+    }
 
     if (options.userDefaults) {
         checkForPriorSession(*options.userDefaults);
@@ -241,7 +260,7 @@ void WorkspaceManager::setTheme(WorkspaceTheme theme)
     saveSettings();
 }
 
-void WorkspaceManager::saveSettings()
+bool WorkspaceManager::saveSettings(QString* error)
 {
     AppSettings settings;
     settings.confirmCloseTab = m_confirmCloseTab;
@@ -250,7 +269,7 @@ void WorkspaceManager::saveSettings()
     settings.inheritTabHistory = m_inheritTabHistory;
     settings.terminalFontSize = m_terminalFontSize;
     settings.theme = m_activeTheme;
-    writeFile(m_settingsFileURL, settings.encode());
+    return writeFile(m_settingsFileURL, settings.encode(), error);
 }
 
 void WorkspaceManager::loadSettings()
@@ -258,7 +277,7 @@ void WorkspaceManager::loadSettings()
     const SafeFile::ReadResult file = SafeFile::read(storageFile(m_settingsFileURL));
     if (file.status != SafeFile::ReadStatus::Read) {
         if (file.status == SafeFile::ReadStatus::Unreadable)
-            setAsideUnreadable(m_settingsFileURL, QStringLiteral("could not be read"));
+            setAsideUnreadable(m_settingsFileURL, QStringLiteral("could not be read (%1)").arg(file.error));
         m_terminals.updateTheme(m_activeTheme);
         return;
     }
@@ -739,55 +758,79 @@ TabItem WorkspaceManager::withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& ta
     return result;
 }
 
+namespace {
+
+// The id given to a repeated one: made from the old id and the record's place in the file, so a
+// file read again before its repair was saved gives the same ids and history files, never one
+// more of each at every start.
+QUuid repairedId(const QUuid& old, const QString& place, const QSet<QUuid>& taken)
+{
+    QUuid id = QUuid::createUuidV5(old, place.toUtf8());
+    for (int n = 2; taken.contains(id); ++n)
+        id = QUuid::createUuidV5(old, (place + QLatin1Char('#') + QString::number(n)).toUtf8());
+    return id;
+}
+
+} // namespace
+
 // Two windows with one id, or one tab id in two places, would share a frame or a shell and its
-// history: every repeat after the first gets a new id (a tab with its own copy of the history),
-// and the user is told.
-void WorkspaceManager::giveRepeatedIdsFreshOnes(QList<Workspace>& workspaces, const QString& source)
+// history: every repeat after the first gets a new id (a tab with its own copy of the history,
+// made only when that file is not there yet, so what was typed in it is never overwritten).
+void WorkspaceManager::giveRepeatedIdsFreshOnes(QList<Workspace>& workspaces, RecordJson::Repairs& repairs)
 {
     QSet<QUuid> windowIds;
     QSet<QUuid> tabIds;
-    QStringList renewed;
-    for (Workspace& workspace : workspaces) {
+    for (const Workspace& workspace : std::as_const(workspaces)) {
+        for (const TabItem& tab : workspace.tabs)
+            tabIds.insert(tab.id);
+    }
+    QSet<QUuid> seenTabIds;
+    for (qsizetype w = 0; w < workspaces.size(); ++w) {
+        Workspace& workspace = workspaces[w];
+        const QString place = QStringLiteral("window %1").arg(w + 1);
         if (windowIds.contains(workspace.id)) {
-            workspace.id = QUuid::createUuid();
-            renewed << QStringLiteral("window \"%1\"").arg(workspace.name);
+            workspace.id = repairedId(workspace.id, place, windowIds);
+            repairs << QStringLiteral("window \"%1\" shared its id with another window and got a new one").arg(workspace.name);
         }
         windowIds.insert(workspace.id);
         bool activeKept = false;
         std::optional<QUuid> activeRenewed;
-        for (TabItem& tab : workspace.tabs) {
-            const TabItem fresh = withFreshIdIfTaken(tab, tabIds);
-            if (fresh.id != tab.id) {
-                renewed << QStringLiteral("tab \"%1\" of \"%2\"").arg(tab.title, workspace.name);
-                if (workspace.activeTabId == tab.id && !activeRenewed)
-                    activeRenewed = fresh.id;
-            } else if (workspace.activeTabId == tab.id) {
-                activeKept = true;
+        for (qsizetype t = 0; t < workspace.tabs.size(); ++t) {
+            TabItem& tab = workspace.tabs[t];
+            if (!seenTabIds.contains(tab.id)) {
+                seenTabIds.insert(tab.id);
+                activeKept = activeKept || workspace.activeTabId == tab.id;
+                continue;
             }
-            tab = fresh;
+            const TabItem old = tab;
+            tab.id = repairedId(old.id, place + QStringLiteral(" tab %1").arg(t + 1), tabIds);
+            tab.customHistoryPath = AppPaths::defaultHistoryPath(tab.id);
+            tabIds.insert(tab.id);
+            seenTabIds.insert(tab.id);
+            if (HistoryFiles::read(tab.customHistoryPath).status == SafeFile::ReadStatus::Missing)
+                HistoryFiles::copyHistory(old.customHistoryPath, tab.customHistoryPath);
+            repairs << QStringLiteral("window \"%1\": tab \"%2\" shared its id with another tab and got a new one, "
+                                      "with its own copy of the history")
+                           .arg(workspace.name, tab.title);
+            if (workspace.activeTabId == old.id && !activeRenewed)
+                activeRenewed = tab.id;
         }
         if (!activeKept && activeRenewed)
             workspace.activeTabId = activeRenewed;
     }
-    if (!renewed.isEmpty())
-        reportStorageProblem(m_stateFileURL, QStringLiteral("%1 used some ids twice; these got new ones: %2.")
-                                                 .arg(source, renewed.join(QStringLiteral(", "))));
 }
 
-QList<SavedLayout> WorkspaceManager::withUniqueLayoutIds(QList<SavedLayout> layouts, const QString& source)
+QList<SavedLayout> WorkspaceManager::withUniqueLayoutIds(QList<SavedLayout> layouts, RecordJson::Repairs& repairs)
 {
     QSet<QUuid> ids;
-    QStringList renewed;
-    for (SavedLayout& layout : layouts) {
+    for (qsizetype i = 0; i < layouts.size(); ++i) {
+        SavedLayout& layout = layouts[i];
         if (ids.contains(layout.id)) {
-            layout.id = QUuid::createUuid();
-            renewed << QStringLiteral("layout \"%1\"").arg(layout.name);
+            layout.id = repairedId(layout.id, QStringLiteral("layout %1").arg(i + 1), ids);
+            repairs << QStringLiteral("layout \"%1\" shared its id with another layout and got a new one").arg(layout.name);
         }
         ids.insert(layout.id);
     }
-    if (!renewed.isEmpty())
-        reportStorageProblem(m_layoutsFileURL, QStringLiteral("%1 used some ids twice; these got new ones: %2.")
-                                                   .arg(source, renewed.join(QStringLiteral(", "))));
     return layouts;
 }
 
@@ -847,6 +890,21 @@ bool WorkspaceManager::bringIntoReach(const QList<QUuid>& ids, const QSizeF& can
     if (moved)
         setWorkspaces(workspaces);
     return moved;
+}
+
+void WorkspaceManager::bringAppearedWindowsIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize)
+{
+    const QList<Workspace> before = m_workspaces;
+    if (!bringIntoReach(ids, canvasSize))
+        return;
+    QStringList moved;
+    for (qsizetype i = 0; i < before.size() && i < m_workspaces.size(); ++i) {
+        if (before[i].x != m_workspaces[i].x || before[i].y != m_workspaces[i].y)
+            moved << QStringLiteral("\"%1\"").arg(m_workspaces[i].name);
+    }
+    saveState();
+    reportStorageProblem(m_stateFileURL, QStringLiteral("Moved onto the canvas, as they lay beyond its edges: %1.")
+                                             .arg(moved.join(QStringLiteral(", "))));
 }
 
 // ---- Tiling and fitting ---------------------------------------------------------------------
@@ -1239,9 +1297,12 @@ WorkspaceManager::ImportInspection WorkspaceManager::inspectImportData(const QBy
     return {document->tabHistories && !document->tabHistories->isEmpty(), true};
 }
 
-QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories)
+QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories,
+                                                             FileOutcome& outcome)
 {
     const bool writeHistories = restoreHistories && data.tabHistories && !data.tabHistories->isEmpty();
+    int historiesToWrite = 0;
+    QStringList unwritten;
     QList<Workspace> rebuilt;
     for (const Workspace& imported : *data.workspaces) {
         QList<TabItem> tabs;
@@ -1251,9 +1312,13 @@ QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData
             const QString historyPath = AppPaths::defaultHistoryPath(id);
             tabs.append(TabItem(id, tab.title, tab.workingDirectory, historyPath));
             const QString key = UuidText::canonical(tab.id);
+            if (!writeHistories || !data.tabHistories->contains(key))
+                continue;
+            ++historiesToWrite;
+            QString error;
             // Written in zsh's own escaped form, so zsh reads back exactly the text of the backup.
-            if (writeHistories && data.tabHistories->contains(key))
-                HistoryFiles::write(historyPath, ZshHistoryCodec::encode(data.tabHistories->value(key)));
+            if (!HistoryFiles::write(historyPath, ZshHistoryCodec::encode(data.tabHistories->value(key)), &error))
+                unwritten << QStringLiteral("%1 (%2)").arg(historyPath, error);
         }
         const QRectF frame = FrameLimits::frame(QRectF(imported.x, imported.y, imported.width, imported.height));
         Workspace workspace(QUuid::createUuid(), imported.name, frame.x(), frame.y(), frame.width(), frame.height(),
@@ -1261,27 +1326,48 @@ QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData
         workspace.activeTabId = workspace.tabs.first().id;
         rebuilt.append(workspace);
     }
+    if (!unwritten.isEmpty()) {
+        const QString failure = QStringLiteral("%1 of %2 command histories could not be written: %3")
+                                    .arg(unwritten.size()).arg(historiesToWrite)
+                                    .arg(unwritten.join(QStringLiteral(", ")));
+        outcome.fail(failure);
+        reportStorageProblem(AppPaths::historyDirectory(),
+                             QStringLiteral("The import restored the windows, but %1; those tabs start with no history.")
+                                 .arg(failure));
+    }
     return rebuilt;
 }
 
-bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreHistories)
+void WorkspaceManager::saveFor(FileOutcome& outcome, bool (WorkspaceManager::*save)(QString*), const QString& path)
+{
+    QString error;
+    if (!(this->*save)(&error))
+        outcome.fail(QStringLiteral("%1 could not be saved (%2)").arg(QFileInfo(path).fileName(), error));
+}
+
+bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreHistories, FileOutcome* outcome)
 {
     const auto document = AppExportData::decode(data);
     if (!document)
         return false;
+    FileOutcome steps;
     if (document->workspaces && !document->workspaces->isEmpty()) {
         // The whole document has been read and the new windows are built before any shell of
         // the current session is ended.
-        const QList<Workspace> rebuilt = rebuildImportedWorkspaces(*document, restoreHistories);
+        const QList<Workspace> rebuilt = rebuildImportedWorkspaces(*document, restoreHistories, steps);
         for (const Workspace& workspace : m_workspaces) {
             for (const TabItem& tab : workspace.tabs)
                 m_terminals.removeTerminal(tab.id, false, std::nullopt);
         }
         setWorkspaces(rebuilt);
         setFocusedWorkspaceId(rebuilt.first().id);
-        saveState();
+        saveFor(steps, &WorkspaceManager::saveState, m_stateFileURL);
     }
-    setSavedLayouts(withUniqueLayoutIds(document->savedLayouts, QStringLiteral("The backup")));
+    RecordJson::Repairs layoutRepairs;
+    setSavedLayouts(withUniqueLayoutIds(document->savedLayouts, layoutRepairs));
+    if (!layoutRepairs.isEmpty())
+        reportStorageProblem(m_layoutsFileURL, QStringLiteral("The backup used some ids twice: %1.")
+                                                   .arg(layoutRepairs.join(QStringLiteral("; "))));
     setConfirmCloseTab(document->confirmCloseTab);
     setEnableSyntaxHighlighting(document->enableSyntaxHighlighting);
     setEnableAutosuggestions(document->enableAutosuggestions);
@@ -1292,27 +1378,36 @@ bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreH
         setTerminalFontSize(size);
         m_terminals.updateFontSize(size);
     }
-    saveLayouts();
-    saveSettings();
+    saveFor(steps, &WorkspaceManager::saveLayouts, m_layoutsFileURL);
+    saveFor(steps, &WorkspaceManager::saveSettings, m_settingsFileURL);
+    if (outcome)
+        *outcome = steps;
     return true;
 }
 
-bool WorkspaceManager::resetToCleanSlate()
+bool WorkspaceManager::resetToCleanSlate(FileOutcome* outcome)
 {
-    return startOver(std::nullopt);
+    FileOutcome steps;
+    const bool done = startOver(std::nullopt, steps);
+    if (outcome)
+        *outcome = steps;
+    return done;
 }
 
 // Every history is deleted unless deletableHistories is given: then only the history files it
 // names are, and everything else in the history folder stays where it is.
-bool WorkspaceManager::startOver(const std::optional<QSet<QString>>& deletableHistories)
+bool WorkspaceManager::startOver(const std::optional<QSet<QString>>& deletableHistories, FileOutcome& outcome)
 {
-    bool everythingDeleted = true;
+    QStringList undeleted;
     for (const Workspace& workspace : m_workspaces) {
         for (const TabItem& tab : workspace.tabs) {
             const bool deleteHistory = !deletableHistories || deletableHistories->contains(tab.customHistoryPath);
-            everythingDeleted = removeTabTerminal(tab, deleteHistory) && everythingDeleted;
+            if (!removeTabTerminal(tab, deleteHistory))
+                undeleted << tab.customHistoryPath;
         }
     }
+    if (!undeleted.isEmpty())
+        outcome.fail(QStringLiteral("the histories %1 could not be deleted").arg(undeleted.join(QStringLiteral(", "))));
     QStringList folders{AppPaths::startupDirectory()};
     if (!deletableHistories)
         folders.prepend(AppPaths::historyDirectory());
@@ -1320,17 +1415,17 @@ bool WorkspaceManager::startOver(const std::optional<QSet<QString>>& deletableHi
         QString error;
         if (!PrivateFolderWipe::removeFolder(folder, &error)) {
             reportStorageProblem(folder, QStringLiteral("Could not delete %1 (%2).").arg(folder, error));
-            everythingDeleted = false;
+            outcome.fail(QStringLiteral("%1 could not be deleted (%2)").arg(folder, error));
         }
     }
     setWorkspaces({});
     createWorkspace(QStringLiteral("Workspace 1"));
     setSavedLayouts({});
-    saveLayouts();
+    saveFor(outcome, &WorkspaceManager::saveLayouts, m_layoutsFileURL);
     setIsTiled(false);
     setIsFitted(false);
-    saveState();
-    return everythingDeleted;
+    saveFor(outcome, &WorkspaceManager::saveState, m_stateFileURL);
+    return outcome.succeeded();
 }
 
 void WorkspaceManager::storeAnsweredVersion()
@@ -1384,8 +1479,10 @@ bool WorkspaceManager::completePriorSessionBackup(const QString& path, QString* 
     }
     storeAnsweredVersion();
     // The fresh start deletes only what the backup holds: a history it could not carry, and
-    // history files of tabs that no longer exist, stay in the history folder.
-    startOver(histories.carriedPaths);
+    // history files of tabs that no longer exist, stay in the history folder. Whatever it could
+    // not delete or save is shown among the storage problems.
+    FileOutcome fresh;
+    startOver(histories.carriedPaths, fresh);
     const int kept = historyFileCount();
     if (kept > 0) {
         QString message = QStringLiteral("%1 history file(s) that the backup %2 does not hold were kept in %3")
@@ -1405,29 +1502,31 @@ QString WorkspaceManager::priorSessionBackupFileName(const QDate& date)
 
 // ---- Files ----------------------------------------------------------------------------------
 
-void WorkspaceManager::saveState()
+bool WorkspaceManager::saveState(QString* error)
 {
-    writeFile(m_stateFileURL, RecordJson::encodeWorkspaces(m_workspaces));
+    return writeFile(m_stateFileURL, RecordJson::encodeWorkspaces(m_workspaces), error);
 }
 
-void WorkspaceManager::saveLayouts()
+bool WorkspaceManager::saveLayouts(QString* error)
 {
-    writeFile(m_layoutsFileURL, RecordJson::encodeLayouts(m_savedLayouts));
+    return writeFile(m_layoutsFileURL, RecordJson::encodeLayouts(m_savedLayouts), error);
 }
 
-void WorkspaceManager::loadState()
+RecordJson::Repairs WorkspaceManager::loadState()
 {
     const SafeFile::ReadResult file = SafeFile::read(storageFile(m_stateFileURL));
     if (file.status == SafeFile::ReadStatus::Missing)
-        return;
-    auto workspaces = file.status == SafeFile::ReadStatus::Read
-                          ? RecordJson::decodeWorkspaces(file.bytes)
-                          : std::nullopt;
+        return {};
+    if (file.status == SafeFile::ReadStatus::Unreadable) {
+        setAsideUnreadable(m_stateFileURL, QStringLiteral("could not be read (%1)").arg(file.error));
+        return {};
+    }
+    QString error;
+    RecordJson::Repairs repairs;
+    auto workspaces = RecordJson::decodeWorkspaces(file.bytes, &error, &repairs);
     if (!workspaces) {
-        setAsideUnreadable(m_stateFileURL, file.status == SafeFile::ReadStatus::Read
-                                               ? QStringLiteral("is not a valid list of windows")
-                                               : QStringLiteral("could not be read"));
-        return;
+        setAsideUnreadable(m_stateFileURL, QStringLiteral("is not a valid list of windows (%1)").arg(error));
+        return {};
     }
     // Tabs of older versions were titled after the shell; they get their position instead.
     for (Workspace& workspace : *workspaces) {
@@ -1436,47 +1535,93 @@ void WorkspaceManager::loadState()
                 workspace.tabs[i].title = QStringLiteral("Tab %1").arg(i + 1);
         }
     }
-    giveRepeatedIdsFreshOnes(*workspaces, QFileInfo(m_stateFileURL).fileName());
+    giveRepeatedIdsFreshOnes(*workspaces, repairs);
     setWorkspaces(*workspaces);
     const auto lastShown = std::find_if(workspaces->crbegin(), workspaces->crend(),
                                         [](const Workspace& w) { return !w.isMinimized; });
     setFocusedWorkspaceId(lastShown == workspaces->crend() ? std::nullopt
                                                            : std::optional<QUuid>(lastShown->id));
+    return repairs;
 }
 
-void WorkspaceManager::loadLayouts()
+RecordJson::Repairs WorkspaceManager::loadLayouts()
 {
     const SafeFile::ReadResult file = SafeFile::read(storageFile(m_layoutsFileURL));
     if (file.status == SafeFile::ReadStatus::Missing)
-        return;
-    const auto layouts = file.status == SafeFile::ReadStatus::Read
-                             ? RecordJson::decodeLayouts(file.bytes)
-                             : std::nullopt;
-    if (!layouts) {
-        setAsideUnreadable(m_layoutsFileURL, file.status == SafeFile::ReadStatus::Read
-                                                 ? QStringLiteral("is not a valid list of layouts")
-                                                 : QStringLiteral("could not be read"));
-        return;
+        return {};
+    if (file.status == SafeFile::ReadStatus::Unreadable) {
+        setAsideUnreadable(m_layoutsFileURL, QStringLiteral("could not be read (%1)").arg(file.error));
+        return {};
     }
-    setSavedLayouts(withUniqueLayoutIds(*layouts, QFileInfo(m_layoutsFileURL).fileName()));
+    QString error;
+    RecordJson::Repairs repairs;
+    const auto layouts = RecordJson::decodeLayouts(file.bytes, &error, &repairs);
+    if (!layouts) {
+        setAsideUnreadable(m_layoutsFileURL, QStringLiteral("is not a valid list of layouts (%1)").arg(error));
+        return {};
+    }
+    setSavedLayouts(withUniqueLayoutIds(*layouts, repairs));
+    return repairs;
 }
 
-bool WorkspaceManager::writeFile(const QString& path, const QByteArray& bytes)
+void WorkspaceManager::saveRepairs(const QString& path, const RecordJson::Repairs& repairs,
+                                   bool (WorkspaceManager::*save)(QString*))
 {
-    // A file that could not be read and could not be set aside is never overwritten.
-    if (m_untouchablePaths.contains(path))
-        return false;
+    if (repairs.isEmpty())
+        return;
+    const bool saved = (this->*save)(nullptr);
+    reportStorageProblem(path, QStringLiteral("%1 was repaired on reading and %2: %3.")
+                                   .arg(QFileInfo(path).fileName(),
+                                        saved ? QStringLiteral("saved so")
+                                              : QStringLiteral("could not be saved so; the repairs hold for this session"),
+                                        repairs.join(QStringLiteral("; "))));
+}
+
+QString WorkspaceManager::storageFolderProblem() const
+{
+    const FileDescriptor folder = ConfinedPath(m_storageDirectory, m_storageDirectory).openRoot(false);
+    return folder.isOpen() ? QString() : ConfinedPath::whyFolderUnusable(m_storageDirectory, errno);
+}
+
+void WorkspaceManager::reportStorageFolderProblem(const QString& reason)
+{
+    reportStorageProblem(m_storageDirectory,
+                         QStringLiteral("The storage folder %1 cannot be used (%2): windows, layouts and preferences "
+                                        "are not read from it, and changes are kept in memory only, not saved.")
+                             .arg(m_storageDirectory, reason));
+}
+
+bool WorkspaceManager::writeFile(const QString& path, const QByteArray& bytes, QString* errorMessage)
+{
     QString error;
+    const auto failed = [&] {
+        if (errorMessage)
+            *errorMessage = error;
+        return false;
+    };
+    // A file that could not be read and could not be set aside is never overwritten.
+    if (m_untouchablePaths.contains(path)) {
+        error = QStringLiteral("it could not be read and is kept as it is");
+        return failed();
+    }
     if (SafeFile::writeAtomically(storageFile(path), bytes, 0644, &error)) {
         clearStorageProblem(path);
         return true;
+    }
+    // A storage folder that could not be used from the start is one problem, not one more for
+    // each of its files.
+    if (const QString folderProblem = m_storageFolderUnusable ? storageFolderProblem() : QString();
+        !folderProblem.isEmpty()) {
+        error = QStringLiteral("the storage folder cannot be used: %1").arg(folderProblem);
+        reportStorageFolderProblem(folderProblem);
+        return failed();
     }
     reportStorageProblem(path,
                          QStringLiteral("Could not save %1 (%2): the changes are kept in memory and saved again "
                                         "with the next change.")
                              .arg(path, error),
                          true);
-    return false;
+    return failed();
 }
 
 // Saves cut short by a crash leave their temporary files behind. The storage folder is this

@@ -4,6 +4,8 @@
 #include "AppSettings.h"
 #include "ClosedItemRecord.h"
 #include "ConfinedPath.h"
+#include "FileOutcome.h"
+#include "RecordJson.h"
 #include "SavedLayout.h"
 #include "TerminalSessionInterface.h"
 #include "WindowLayoutSnapshot.h"
@@ -168,7 +170,7 @@ public:
     void resetFontSize();
     void setFontSize(double size);
     void setTheme(WorkspaceTheme theme);
-    void saveSettings();
+    bool saveSettings(QString* error = nullptr);
 
     // Windows and tabs. An id that names no window (or no tab) makes an operation do nothing.
     // Operations take ids and names by value: a caller often passes a member of a view or record
@@ -216,6 +218,9 @@ public:
     // Moves each named window whose header could no longer be grabbed on a canvas of this size
     // just far enough back onto it (WindowReach); true when a frame moved. The caller saves.
     bool bringIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize);
+    // The same for windows that appear on the canvas for the first time (read from a file,
+    // imported): a window moved is saved at once and named once in the storage problems.
+    void bringAppearedWindowsIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize);
 
     // Tiling and fitting of the visible windows; the size is the canvas area offered by the caller.
     void snapshotCustomLayout();
@@ -258,13 +263,15 @@ public:
                                                   QStringList* historiesLeftOut = nullptr) const;
     ImportInspection inspectImportData(const QByteArray& data) const;
     // Replaces windows (when the document brings any), layouts and preferences; false, with
-    // nothing changed, for anything that is not a backup document.
-    bool importConfiguration(const QByteArray& data, bool restoreHistories);
+    // nothing changed, for anything that is not a backup document. Every restored history and
+    // every file it saves is checked: outcome, when given, lists what could not be written.
+    bool importConfiguration(const QByteArray& data, bool restoreHistories, FileOutcome* outcome = nullptr);
     // Ends every shell, deletes every history and start-up file and every saved layout, and
     // leaves one fresh "Workspace 1". Preferences, theme and the undo stack stay.
-    // False when some history or start-up file could not be deleted (each is reported as a
-    // storage problem); the windows and layouts are reset all the same.
-    bool resetToCleanSlate();
+    // False when some history or start-up file could not be deleted or the fresh state could
+    // not be saved (each is reported as a storage problem, and listed in outcome when given);
+    // the windows and layouts are reset in memory all the same.
+    bool resetToCleanSlate(FileOutcome* outcome = nullptr);
     // Resume and start fresh act at once; backing up asks the window for a file first
     // (priorSessionBackupRequested) and goes on in completePriorSessionBackup().
     void resolvePriorDataPrompt(PriorDataAction action);
@@ -272,9 +279,9 @@ public:
     bool completePriorSessionBackup(const QString& path, QString* errorMessage = nullptr);
     static QString priorSessionBackupFileName(const QDate& date);
 
-    // Files.
-    void saveState();
-    void saveLayouts();
+    // Files. False when the file could not be written; error, when given, says why.
+    bool saveState(QString* error = nullptr);
+    bool saveLayouts(QString* error = nullptr);
 
 signals:
     void workspacesChanged();
@@ -322,18 +329,25 @@ private:
     void restoreClosedWorkspace(const ClosedWorkspaceRecord& record);
     QSet<QUuid> allTabIds() const;
     static TabItem withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& takenTabIds);
-    void giveRepeatedIdsFreshOnes(QList<Workspace>& workspaces, const QString& source);
-    QList<SavedLayout> withUniqueLayoutIds(QList<SavedLayout> layouts, const QString& source);
+    static void giveRepeatedIdsFreshOnes(QList<Workspace>& workspaces, RecordJson::Repairs& repairs);
+    static QList<SavedLayout> withUniqueLayoutIds(QList<SavedLayout> layouts, RecordJson::Repairs& repairs);
 
-    void loadState();
-    void loadLayouts();
+    // Both return what reading had to mend; saveRepairs saves the mended file once and says so.
+    RecordJson::Repairs loadState();
+    RecordJson::Repairs loadLayouts();
+    void saveRepairs(const QString& path, const RecordJson::Repairs& repairs, bool (WorkspaceManager::*save)(QString*));
+    // Why the storage folder cannot be used, or an empty string when it can.
+    QString storageFolderProblem() const;
+    void reportStorageFolderProblem(const QString& reason);
     void loadSettings();
     void applySettings(const AppSettings& settings);
     void applyOlderSettings(const QHash<QString, bool>& values);
     void checkForPriorSession(QSettings& userDefaults);
     void storeAnsweredVersion();
     void answerPriorDataPrompt(bool startFresh);
-    bool startOver(const std::optional<QSet<QString>>& deletableHistories);
+    bool startOver(const std::optional<QSet<QString>>& deletableHistories, FileOutcome& outcome);
+    // Saves one file for an operation that reports what it did: a failure is added to outcome.
+    void saveFor(FileOutcome& outcome, bool (WorkspaceManager::*save)(QString*), const QString& path);
     struct HistoryCollection
     {
         QMap<QString, QString> texts;   // by upper-case tab id
@@ -342,9 +356,9 @@ private:
     };
     HistoryCollection collectHistories() const;
     std::optional<QByteArray> encodeBackup(const QMap<QString, QString>* histories) const;
-    QList<Workspace> rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories);
+    QList<Workspace> rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories, FileOutcome& outcome);
     static int historyFileCount();
-    bool writeFile(const QString& path, const QByteArray& bytes);
+    bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
     // A file of the storage folder, reached without following any link inside the folder.
     ConfinedPath storageFile(const QString& path) const;
     void removeLeftoverTemporaries() const;
@@ -403,4 +417,5 @@ private:
     QSet<QString> m_untouchablePaths;
     QSettings* m_userDefaults = nullptr;
     bool m_usesDefaultStorage = false;
+    bool m_storageFolderUnusable = false;
 };

@@ -527,8 +527,14 @@ void SettingsSheetView::readImport(const QString& path)
 void SettingsSheetView::runImport(bool restoreHistories, const QString& suffix)
 {
     const std::optional<QByteArray> pending = std::exchange(m_pendingImportData, std::nullopt);
-    if (pending && m_manager.importConfiguration(*pending, restoreHistories))
-        setStatusMessage(restoredMessage(m_manager.workspaces().size(), suffix));
+    FileOutcome outcome;
+    if (!pending || !m_manager.importConfiguration(*pending, restoreHistories, &outcome))
+        return;
+    const qsizetype windows = m_manager.workspaces().size();
+    // A step that failed is named, never claimed as done.
+    setStatusMessage(outcome.succeeded() ? restoredMessage(windows, suffix)
+                                         : QStringLiteral("Error: Restored %1 window(s) and layout(s), but %2.")
+                                               .arg(windows).arg(outcome.failureText()));
 }
 
 void SettingsSheetView::showReplaceConfirmAlert()
@@ -601,11 +607,12 @@ void SettingsSheetView::showCleanSlateAlert()
     connect(alert, &QMessageBox::buttonClicked, this, [this, reset](QAbstractButton* button) {
         if (button != reset)
             return;
-        if (m_manager.resetToCleanSlate())
+        FileOutcome outcome;
+        if (m_manager.resetToCleanSlate(&outcome))
             setStatusMessage(QStringLiteral("\u2713 Clean slate restored. All windows, histories, and presets reset."));
         else
-            setStatusMessage(QStringLiteral("Windows and presets reset, but some histories or start-up files could not "
-                                            "be deleted: ") + m_manager.storageProblemMessages().value(m_manager.storageProblemMessages().size() - 1));
+            setStatusMessage(QStringLiteral("Error: Windows and presets were reset in this session, but ")
+                             + outcome.failureText() + QLatin1Char('.'));
     });
     m_cleanSlateAlert = alert;
     alert->open();

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "ProcessInspector.h"
+#include "TabShellFiles.h"
 
 #include <QDir>
 
@@ -12,7 +13,11 @@ PtyLaunch ShellLaunch::build(const QString& shellPath, const QString& workingDir
     QProcessEnvironment childEnvironment = environment;
     if (!startupFolder.isEmpty())
         childEnvironment.insert(QStringLiteral("ZDOTDIR"), startupFolder);
-    childEnvironment.insert(QStringLiteral("HISTFILE"), historyPath);
+    // An empty HISTFILE would still be a history setting; without a file the shell gets none.
+    if (historyPath.isEmpty())
+        childEnvironment.remove(QStringLiteral("HISTFILE"));
+    else
+        childEnvironment.insert(QStringLiteral("HISTFILE"), historyPath);
     childEnvironment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
     childEnvironment.insert(QStringLiteral("COLORTERM"), QStringLiteral("truecolor"));
 
@@ -32,7 +37,7 @@ std::optional<QString> ShellLaunch::userStartupFolder(const QProcessEnvironment&
     const QString value = environment.value(key);
     const QString ours = AppPaths::startupDirectory();
     const QString cleaned = QDir::cleanPath(value);
-    if (cleaned == ours || cleaned.startsWith(ours + QLatin1Char('/')))
+    if (cleaned == ours || cleaned.startsWith(ours + QLatin1Char('/')) || TabShellFiles::isTemporaryStartupFolder(cleaned))
         return std::nullopt;
     return value;
 }

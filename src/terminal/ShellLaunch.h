@@ -14,7 +14,7 @@ class ShellLaunch
 {
 public:
     // An empty start-up folder leaves ZDOTDIR as it was; an empty history path gives the shell
-    // no history file.
+    // no history file (HISTFILE is left out of its environment).
     static PtyLaunch build(const QString& shellPath, const QString& workingDirectory,
                            const QString& startupFolder, const QString& historyPath,
                            const QProcessEnvironment& environment);

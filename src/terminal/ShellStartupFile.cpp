@@ -81,6 +81,35 @@ QStringList ShellStartupFile::userFileBlock(const QString& fileName)
     };
 }
 
+QStringList ShellStartupFile::historyBlock(const Options& options)
+{
+    QStringList lines{QStringLiteral("# Enforce isolated per-tab history for Tarnwick")};
+    if (options.historyFileReady)
+        lines << QStringLiteral("export HISTFILE=") + quoted(options.historyPath);
+    else
+        lines << QStringLiteral("unset HISTFILE");
+    lines << QStringLiteral("export HISTSIZE=20000");
+    lines << QStringLiteral("export SAVEHIST=20000");
+    lines << QStringLiteral("unsetopt share_history 2>/dev/null");
+    lines << QStringLiteral("setopt inc_append_history 2>/dev/null");
+    if (options.historyFileReady)
+        return lines;
+    // Only a regular file is taken, and only once: Tarnwick makes it (never through a link) when
+    // the folder can be written again. `fc -AI` appends every command kept so far.
+    lines << QStringLiteral("# The history file could not be made yet: commands stay in memory until it exists");
+    lines << QStringLiteral("TK_PENDING_HISTFILE=") + quoted(options.historyPath);
+    lines << QStringLiteral("tk_adopt_history() {");
+    lines << QStringLiteral("    if [ -f \"$TK_PENDING_HISTFILE\" ] && [ ! -L \"$TK_PENDING_HISTFILE\" ]; then");
+    lines << QStringLiteral("        export HISTFILE=$TK_PENDING_HISTFILE");
+    lines << QStringLiteral("        unset TK_PENDING_HISTFILE");
+    lines << QStringLiteral("        precmd_functions=(${precmd_functions:#tk_adopt_history})");
+    lines << QStringLiteral("        fc -AI");
+    lines << QStringLiteral("    fi");
+    lines << QStringLiteral("}");
+    lines << QStringLiteral("precmd_functions+=(tk_adopt_history)");
+    return lines;
+}
+
 QByteArray ShellStartupFile::userFileRunner(const QString& fileName, const Options& options)
 {
     QStringList lines;
@@ -108,12 +137,7 @@ QByteArray ShellStartupFile::text(const Options& options)
 {
     // zsh itself reads the system-wide /etc/zsh/zshrc before this file, so there is no line for it.
     QStringList lines = userFileBlock(QStringLiteral(".zshrc"));
-    lines << QStringLiteral("# Enforce isolated per-tab history for Tarnwick");
-    lines << QStringLiteral("export HISTFILE=") + quoted(options.historyPath);
-    lines << QStringLiteral("export HISTSIZE=20000");
-    lines << QStringLiteral("export SAVEHIST=20000");
-    lines << QStringLiteral("unsetopt share_history 2>/dev/null");
-    lines << QStringLiteral("setopt inc_append_history 2>/dev/null");
+    lines << historyBlock(options);
     lines << QString();
     lines << QStringLiteral("# Tarnwick Out-of-the-Box Shell Enhancements");
     lines << QStringLiteral("TK_SHELL_RES=") + quoted(options.pluginRoot);

@@ -21,6 +21,11 @@ public:
     struct Options
     {
         QString historyPath;
+        // False when the history file could not be made before the shell started: the shell
+        // then keeps its commands in memory (HISTFILE unset, HISTSIZE kept) and, at each prompt,
+        // looks for the file; once Tarnwick has made it, the shell takes it as its history file
+        // and writes everything typed so far into it.
+        bool historyFileReady = true;
         // The application's own plugin folder; empty when there is none.
         QString pluginRoot;
         bool enableAutosuggestions = false;
@@ -43,6 +48,7 @@ public:
 
 private:
     static QStringList userFileBlock(const QString& fileName);
+    static QStringList historyBlock(const Options& options);
     static QByteArray userFileRunner(const QString& fileName, const Options& options);
     static QString pluginBlock(const QString& heading, bool enabled, const QString& loadedFunction,
                                const QString& pluginName);

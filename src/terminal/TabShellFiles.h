@@ -17,13 +17,22 @@ class TabShellFiles
 public:
     static QString startupFolder(const QUuid& tabId);
 
-    // Makes sure a regular history file is at the path: creates its folders (0700) and the file
-    // itself (0600) when missing; an existing file keeps its content. False when none could be
-    // made: the shell must then not be given the path.
-    static bool prepareHistoryFile(const QString& historyPath);
+    // Makes sure a regular history file the shell can append to is at the path: creates its
+    // folders (0700) and the file itself (0600) when missing; an existing file keeps its content.
+    // False when none could be made, with the reason in errorMessage: the shell must then not be
+    // given the path.
+    static bool prepareHistoryFile(const QString& historyPath, QString* errorMessage = nullptr);
     // Creates the start-up folder (0700) and writes each named file into it atomically. Returns
-    // the folder, or an empty string when it could not be made.
-    static QString writeStartupFiles(const QUuid& tabId, const QList<std::pair<QString, QByteArray>>& files);
+    // the folder, or an empty string (with the reason) when the folder or a file could not be made.
+    static QString writeStartupFiles(const QUuid& tabId, const QList<std::pair<QString, QByteArray>>& files,
+                                     QString* errorMessage = nullptr);
+    // The same files in a new private folder of the system's temporary folder, for a tab whose
+    // own start-up folder cannot be made. Empty, with the reason, when that fails too.
+    static QString writeTemporaryStartupFiles(const QList<std::pair<QString, QByteArray>>& files,
+                                              QString* errorMessage = nullptr);
+    static void removeTemporaryStartupFolder(const QString& folder);
+    // True for a folder writeTemporaryStartupFiles makes.
+    static bool isTemporaryStartupFolder(const QString& folder);
 
     // Deletes the tab's start-up folder with its files.
     static void removeStartupFolder(const QUuid& tabId);

@@ -76,24 +76,22 @@ ClickableTerminalView* TerminalSessionManager::createTerminalView(const QUuid& t
     view->setFontPointSize(m_currentFontSize);
     view->setThemeColors(m_currentTheme.palette());
 
-    // A history path where no regular file could be made (a link that could not be moved aside)
-    // is never handed to the shell: the tab then keeps no history.
-    const QString shellHistory = TabShellFiles::prepareHistoryFile(historyPath) ? historyPath : QString();
+    // A history path where no regular file could be made is never handed to the shell; the tab
+    // keeps its commands in memory until the file exists (TabFileRecovery).
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     ShellStartupFile::Options startup;
-    startup.historyPath = shellHistory;
     startup.pluginRoot = ShellStartupFile::pluginRootBesideExecutable(QCoreApplication::applicationDirPath());
     startup.enableAutosuggestions = enableAutosuggestions;
     startup.enableSyntaxHighlighting = enableSyntaxHighlighting;
     startup.userStartupFolder = ShellLaunch::userStartupFolder(environment);
-    const QString startupFolder = TabShellFiles::writeStartupFiles(tabId, ShellStartupFile::files(startup));
+    const TabFileRecovery::Prepared files = m_tabFiles.prepare(tabId, historyPath, startup);
 
     // The terminal itself says why; the failure is reported beside the storage problems too, so
     // that a tab out of sight is not missed.
     if (Pty* pty = view->pty())
         connect(pty, &Pty::launchFailed, this, &TerminalSessionManager::reportLaunchFailure);
     view->startProcessWhenPlaced(
-        ShellLaunch::build(shellExecutable(), workingDirectory, startupFolder, shellHistory, environment));
+        ShellLaunch::build(shellExecutable(), workingDirectory, files.startupFolder, files.historyPath, environment));
     return view;
 }
 
@@ -140,6 +138,7 @@ QString TerminalSessionManager::removeTerminal(QUuid tabId, bool deleteHistory,
     const QPointer<ClickableTerminalView> view = m_terminalViews.take(tabId);
     m_shellPids.remove(tabId);
     TabShellFiles::removeStartupFolder(tabId);
+    m_tabFiles.forget(tabId);
     const bool deletesHistory = deleteHistory && historyPath && !historyPath->isEmpty();
     QString error;
     if (deletesHistory)

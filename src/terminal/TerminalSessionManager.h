@@ -2,6 +2,7 @@
 
 #include "ProcessInspector.h"
 #include "ProcessPollWorker.h"
+#include "TabFileRecovery.h"
 #include "TerminalSessionInterface.h"
 
 #include <QHash>
@@ -56,6 +57,8 @@ public:
     QStringList activeRunningProcessesSummary();
     QString defaultShellName() const override;
     void setProblemReporter(ProblemReporter reporter) override { m_problemReporter = std::move(reporter); }
+    void setTabFileReport(TabFileReport report) override { m_tabFiles.setReport(std::move(report)); }
+    TabFileRecovery& tabFiles() { return m_tabFiles; }
 
     double currentFontSize() const { return m_currentFontSize; }
     WorkspaceTheme currentTheme() const { return m_currentTheme; }
@@ -78,6 +81,7 @@ private:
     double m_currentFontSize = 12;
     WorkspaceTheme m_currentTheme = WorkspaceTheme::cyberCanvas;
     ProblemReporter m_problemReporter;
+    TabFileRecovery m_tabFiles;
     ProcessInspector m_inspector;
     ProcessPollWorker m_pollWorker {m_inspector};
 };

@@ -76,7 +76,7 @@ private slots:
     void problemsOfTheLaunchAndOfABackupAreShown()
     {
         m_home->write(statePath(), "[{\"broken\"");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: state.json is not a valid list of windows: "
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: state.json is not a valid list of windows \\(.*\\): "
                                                               "it was set aside as .*state.json.unreadable-"));
         const auto canvas = makeCanvas();
         StorageProblemBanner& banner = canvas->storageBanner();

@@ -197,6 +197,61 @@ private slots:
         Q_UNUSED(old);
     }
 
+    // A step of an import that fails is listed in the outcome and among the storage problems;
+    // the steps that worked still stand.
+    void importNamesEveryStepThatFailed_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("history folder unusable") << "tarnwick" << "1 of 1 command histories could not be written";
+        QTest::newRow("state.json cannot be saved") << "state" << "state.json could not be saved";
+        QTest::newRow("layouts.json cannot be saved") << "layouts" << "layouts.json could not be saved";
+    }
+    void importNamesEveryStepThatFailed()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, failure);
+        f->useWindows({WorkspaceManagerFixture::window("Old")});
+        // Entries of the wrong kind: whoever runs the test, nothing can be written there.
+        if (obstacle == "tarnwick") {
+            f->home.write(f->home.home() + "/.tarnwick", "a file, not a folder");
+        } else {
+            const QString path = obstacle == "state" ? f->statePath() : f->layoutsPath();
+            QFile::remove(path);
+            QVERIFY(QDir().mkpath(path));
+        }
+        Json document = backupDocument();
+        document["tabHistories"] = {{"11111111-1111-1111-1111-111111111111", "make\n"}};
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: "));
+        FileOutcome outcome;
+        QVERIFY(manager().importConfiguration(bytesOf(document), true, &outcome));
+        QCOMPARE(outcome.failures.size(), 1);
+        QVERIFY2(outcome.failureText().startsWith(failure), qPrintable(outcome.failureText()));
+        QCOMPARE(f->names(), QStringList{"Imported"});
+        const QString problems = manager().storageProblemMessages().join('\n');
+        const QString file = obstacle == "tarnwick" ? f->at(0).tabs[0].customHistoryPath
+                             : obstacle == "state"   ? f->statePath()
+                                                     : f->layoutsPath();
+        QVERIFY2(problems.contains(file), qPrintable(problems));
+        if (obstacle != "tarnwick")
+            QCOMPARE(historyOf(f->at(0).tabs[0]), QByteArray("make\n"));
+    }
+
+    void cleanSlateNamesWhatItCouldNotSave()
+    {
+        f->useWindows({WorkspaceManagerFixture::window("Old")});
+        manager().saveCurrentLayout("Desk");
+        QVERIFY(QFile::remove(f->layoutsPath()));
+        QVERIFY(QDir().mkpath(f->layoutsPath()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: Could not save .*layouts.json"));
+        FileOutcome outcome;
+        QVERIFY(!manager().resetToCleanSlate(&outcome));
+        QVERIFY2(outcome.failureText().startsWith("layouts.json could not be saved"), qPrintable(outcome.failureText()));
+        QCOMPARE(f->names(), QStringList{"Workspace 1"});
+        QVERIFY(manager().savedLayouts().isEmpty());
+    }
+
     void importWithoutWindowsKeepsTheCurrentOnes_data()
     {
         QTest::addColumn<QString>("windows");

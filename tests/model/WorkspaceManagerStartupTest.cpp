@@ -285,7 +285,7 @@ private slots:
         writeState({first, second, again});
         m_home->write(first.tabs[1].customHistoryPath, "make\n");
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: state.json used some ids twice"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: state.json was repaired on reading and saved"));
         const auto manager = makeManager();
 
         const QList<Workspace>& loaded = manager->workspaces();
@@ -299,7 +299,146 @@ private slots:
         QCOMPARE(loaded[1].activeTabId, std::optional<QUuid>(renewed.id));
         QCOMPARE(manager->storageProblems().size(), 1);
         const QString note = manager->storageProblems().first().message;
-        QVERIFY2(note.contains("window \"Again\"") && note.contains("tab \"Tab 1\" of \"Second\""), qPrintable(note));
+        QVERIFY2(note.contains("window \"Again\" shared its id") && note.contains("window \"Second\": tab \"Tab 1\" shared its id"),
+                 qPrintable(note));
+    }
+
+    // Whatever reading mends is saved at once and told once: the next start reads the mended
+    // file, repairs nothing and makes no new history file.
+    void repairsOnLoadAreSavedOnceAndNotRepeated_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("note");
+        // Rows are made before the test's home exists: its paths stand in for that home.
+        QTest::addColumn<QByteArray>("dataHome");
+        Workspace first = window("First", false, {"One", "Two"});
+        Workspace twin = window("Twin");
+        twin.tabs[0].id = first.tabs[1].id;
+        Workspace sameId = window("SameId");
+        sameId.id = first.id;
+        const QByteArray windows = RecordJson::encodeWorkspaces({first});
+        const QByteArray home = AppPaths::homeDirectory().toUtf8();
+        QTest::newRow("repeated tab id") << "state.json" << RecordJson::encodeWorkspaces({first, twin})
+                                         << "tab \"Tab 1\" shared its id" << home;
+        QTest::newRow("repeated window id") << "state.json" << RecordJson::encodeWorkspaces({first, sameId})
+                                            << "window \"SameId\" shared its id" << home;
+        Json withoutTabs = RecordJson::toJson(first);
+        withoutTabs["tabs"] = Json::array();
+        withoutTabs.erase("activeTabId");
+        QTest::newRow("window without tabs") << "state.json" << JsonFields::dump(Json::array({withoutTabs}))
+                                             << "it had no tabs and got \"Tab 1\"" << home;
+        QTest::newRow("frame out of range") << "state.json" << QByteArray(windows).replace("\"x\":10.0", "\"x\":1e300")
+                                            << "its frame lay out of range" << home;
+        QTest::newRow("history path elsewhere")
+            << "state.json" << QByteArray(windows).replace(first.tabs[0].customHistoryPath.toUtf8(), "/etc/passwd")
+            << "named a history file outside" << home;
+        const SavedLayout layout{QUuid::createUuid(), "Twice", {{first.id, 1, 2, 3, 4, std::nullopt}}};
+        QTest::newRow("repeated layout id") << "layouts.json" << RecordJson::encodeLayouts({layout, layout})
+                                            << "layout \"Twice\" shared its id" << home;
+    }
+    void repairsOnLoadAreSavedOnceAndNotRepeated()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, note);
+        QFETCH(QByteArray, dataHome);
+        bytes.replace(dataHome + "/.tarnwick/", m_home->home().toUtf8() + "/.tarnwick/");
+        m_home->write(m_home->storage() + "/" + file, bytes);
+        QDir().mkpath(m_home->historyFolder());
+        const auto stored = RecordJson::decodeWorkspaces(TestHome::read(statePath()));
+        for (const Workspace& w : stored.value_or(QList<Workspace>{})) {
+            for (const TabItem& tab : w.tabs)
+                m_home->write(tab.customHistoryPath, "ls\n");
+        }
+        const auto historyCount = [&] { return QDir(m_home->historyFolder()).entryList(QDir::Files).size(); };
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: " + file + " was repaired on reading and saved"));
+        QList<Workspace> firstWindows;
+        QList<SavedLayout> firstLayouts;
+        {
+            const auto manager = makeManager();
+            QCOMPARE(manager->storageProblems().size(), 1);
+            const QString message = manager->storageProblems().first().message;
+            QVERIFY2(message.contains(note), qPrintable(message));
+            firstWindows = manager->workspaces();
+            firstLayouts = manager->savedLayouts();
+        }
+        QVERIFY(TestHome::read(m_home->storage() + "/" + file) != bytes);
+        const qsizetype historiesAfterFirst = historyCount();
+
+        const auto again = makeManager();
+        QVERIFY2(again->storageProblems().isEmpty(), qPrintable(again->storageProblemMessages().join('\n')));
+        QCOMPARE(again->workspaces(), firstWindows);
+        QCOMPARE(again->savedLayouts(), firstLayouts);
+        QCOMPARE(historyCount(), historiesAfterFirst);
+    }
+
+    // A repair that could not be saved is made again at the next start, and the same way: the
+    // same ids and the same history copy, never one more file per start, and nothing typed in
+    // the copy is overwritten.
+    void unsavedRepairsGiveTheSameIdsEveryStart()
+    {
+        Workspace first = window("First", false, {"One", "Two"});
+        Workspace twin = window("Twin");
+        twin.tabs[0].id = first.tabs[1].id;
+        twin.tabs[0].customHistoryPath = first.tabs[1].customHistoryPath;
+        m_home->write(first.tabs[1].customHistoryPath, "original\n");
+        QList<Workspace> loaded;
+        for (int start = 0; start < 3; ++start) {
+            // The file as it was: what a start finds when the previous one could not save.
+            writeState({first, twin});
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: state.json was repaired"));
+            const auto manager = makeManager();
+            if (start == 0) {
+                loaded = manager->workspaces();
+                m_home->write(loaded[1].tabs[0].customHistoryPath, "typed in the twin\n");
+            }
+            QCOMPARE(manager->workspaces(), loaded);
+        }
+        QCOMPARE(QDir(m_home->historyFolder()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(TestHome::read(loaded[1].tabs[0].customHistoryPath), QByteArray("typed in the twin\n"));
+    }
+
+    // The reader's own reason, with line and column for broken JSON, says why a file was set aside.
+    void setAsideReasonSaysWhatIsWrong_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray state = RecordJson::encodeWorkspaces({window("A"), window("B")});
+        QTest::newRow("truncated") << QByteArray("[{\"id\":\n  \"x\",") << "parse error at line 2, column";
+        QTest::newRow("object instead of array") << QByteArray("{}") << "expected an array for the list of windows, found object";
+        QTest::newRow("bad value in the second window")
+            << QByteArray(state).replace(QByteArray("\"name\":\"B\""), QByteArray("\"name\":7"))
+            << "window 2: \"name\": expected a string";
+    }
+    void setAsideReasonSaysWhatIsWrong()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        m_home->write(statePath(), bytes);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: state.json is not a valid list of windows"));
+        const auto manager = makeManager();
+        QCOMPARE(manager->storageProblems().size(), 1);
+        const QString message = manager->storageProblems().first().message;
+        QVERIFY2(message.contains("(" + reason), qPrintable(message));
+    }
+
+    void fileWhereTheStorageFolderBelongsIsNamedOnce()
+    {
+        const QString storage = m_home->home() + "/data/Tarnwick";
+        m_home->write(storage, "not a folder");
+        WorkspaceManager::Options options;
+        options.storageDirectory = storage;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: The storage folder .* cannot be used"));
+        WorkspaceManager manager(m_terminals, options);
+        manager.createWorkspace("Second");
+        manager.setFontSize(14);
+        QCOMPARE(manager.workspaces().size(), 2);
+        QCOMPARE(manager.storageProblems().size(), 1);
+        const QString message = manager.storageProblems().first().message;
+        QVERIFY2(message.contains(storage + " is a file, not a folder"), qPrintable(message));
+        QCOMPARE(TestHome::read(storage), QByteArray("not a folder"));
     }
 
     void hasActiveModal_data()

@@ -72,6 +72,37 @@ private slots:
         QCOMPARE(ShellStartupFile::text(options), expected);
     }
 
+    // Without its history file the shell keeps commands in memory and waits for the file.
+    void historyBlockWhileTheFileIsMissing()
+    {
+        ShellStartupFile::Options options;
+        options.historyPath = "/home/o'neil/.tarnwick/history/A.zsh_history";
+        options.historyFileReady = false;
+        const QByteArray text = ShellStartupFile::text(options);
+        const QByteArray expected =
+            "# Enforce isolated per-tab history for Tarnwick\n"
+            "unset HISTFILE\n"
+            "export HISTSIZE=20000\n"
+            "export SAVEHIST=20000\n"
+            "unsetopt share_history 2>/dev/null\n"
+            "setopt inc_append_history 2>/dev/null\n"
+            "# The history file could not be made yet: commands stay in memory until it exists\n"
+            "TK_PENDING_HISTFILE='/home/o'\\''neil/.tarnwick/history/A.zsh_history'\n"
+            "tk_adopt_history() {\n"
+            "    if [ -f \"$TK_PENDING_HISTFILE\" ] && [ ! -L \"$TK_PENDING_HISTFILE\" ]; then\n"
+            "        export HISTFILE=$TK_PENDING_HISTFILE\n"
+            "        unset TK_PENDING_HISTFILE\n"
+            "        precmd_functions=(${precmd_functions:#tk_adopt_history})\n"
+            "        fc -AI\n"
+            "    fi\n"
+            "}\n"
+            "precmd_functions+=(tk_adopt_history)\n"
+            "\n"
+            "# Tarnwick Out-of-the-Box Shell Enhancements\n";
+        QVERIFY2(text.contains(expected), text.constData());
+        QVERIFY(!text.contains("export HISTFILE='"));
+    }
+
     // Every file zsh reads from ZDOTDIR is generated and runs the user's file of the same name;
     // only .zshenv, read first, records the ZDOTDIR the user had.
     void userFilesRunFromEachGeneratedFile()

@@ -4,6 +4,7 @@
 #include "TabShellFiles.h"
 #include "TerminalSessionManager.h"
 #include "TestHome.h"
+#include "WorkspaceManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -392,6 +393,63 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return openDescriptorCount() <= descriptorsBefore; }, 3000));
         for (const QUuid& tab : tabs)
             QVERIFY(!QFileInfo::exists(historyPath(tab)));
+    }
+
+    // With ~/.tarnwick unusable the tab still runs the user's .zshrc and keeps what is typed; the
+    // state object shows the problem with its reason. Once the folder can be written the history
+    // file is made, the shell takes it over with every command typed so far, and the problem goes.
+    void tabWhoseFilesCannotBeMadeStillRuns_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file where ~/.tarnwick belongs") << "file" << "/.tarnwick is a file, not a folder";
+        QTest::newRow("~/.tarnwick links to another user's folder")
+            << "foreignLink" << "/.tarnwick is a symbolic link to a folder owned by another user";
+    }
+    void tabWhoseFilesCannotBeMadeStillRuns()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        const QString tarnwick = m_home->home() + "/.tarnwick";
+        if (obstacle == "file") {
+            m_home->write(tarnwick, "not a folder");
+        } else {
+            // As root, a folder given away; otherwise one root owns already.
+            QString foreign = "/usr";
+            if (::geteuid() == 0) {
+                foreign = m_home->home() + "/foreign";
+                QVERIFY(QDir().mkpath(foreign));
+                QVERIFY(::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0);
+            }
+            QVERIFY(QFile::link(foreign, tarnwick));
+        }
+        m_home->write(m_home->home() + "/.zshrc", "export FROM_USER_ZSHRC=yes\n");
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        WorkspaceManager manager(*m_sessions, options);
+        m_sessions->tabFiles().setRetryInterval(50);
+        const TabItem tab = manager.workspaces().first().tabs.first();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: Could not create the history file"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: Could not write the tab's start-up files"));
+        auto* view = m_sessions->getTerminalView(tab.id, m_home->home(), tab.customHistoryPath, false, false, [] {});
+        view->resize(900, 400);
+        const QString problems = manager.storageProblemMessages().join('\n');
+        QVERIFY2(problems.contains(tab.customHistoryPath + " (" + m_home->home() + reason + ")"), qPrintable(problems));
+        QVERIFY2(problems.contains("temporary copy"), qPrintable(problems));
+
+        type(view, "echo kept-$((20+22))");
+        type(view, "{ print -r -- $FROM_USER_ZSHRC ${HISTFILE-unset} $HISTSIZE; fc -ln 1; echo END } > ~/out.txt");
+        const QList<QByteArray> lines = waitForFile(out()).split('\n');
+        QCOMPARE(lines.value(0), QByteArray("yes unset 20000"));
+        QCOMPARE(lines.value(1), QByteArray("echo kept-$((20+22))"));
+
+        QVERIFY(QFile::remove(tarnwick));
+        QTRY_VERIFY(QFileInfo(tab.customHistoryPath).isFile());
+        QTRY_VERIFY(!manager.storageProblemMessages().join('\n').contains(tab.customHistoryPath));
+        type(view, "echo after-repair");
+        QTRY_VERIFY2(readFile(tab.customHistoryPath).contains("echo after-repair"), readFile(tab.customHistoryPath).constData());
+        QVERIFY(readFile(tab.customHistoryPath).startsWith("echo kept-$((20+22))\n"));
     }
 
     void fontAndThemeReachEveryView()
