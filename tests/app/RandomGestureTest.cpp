@@ -475,7 +475,7 @@ class RandomGestureTest : public QObject
         // The pointer goes there over the pad, as a hand does, then clicks.
         QTest::mouseMove(windowOf(target), inWindow(target, target->rect().center()));
         if (auto* row = qobject_cast<SavedLayoutRowButton*>(target))
-            click(row, row->applyArea().center());
+            click(row, row->nameArea().center());
         else
             click(target, target->rect().center());
     }
