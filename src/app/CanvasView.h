@@ -68,11 +68,6 @@ private:
     void connectManager();
     void installShortcuts();
     void relayout();
-    // The problem strip came, went or changed height: the windows' area follows.
-    void canvasAreaChanged();
-    // The canvas without the problem strip along its top.
-    QSizeF contentSize() const;
-    int bannerHeight() const;
     void refreshBackground();
     void placeDock();
     void placeFontHud();
