@@ -512,8 +512,20 @@ class RandomGestureTest : public QObject
             popupGesture(popup);
         else if (QWidget* modal = QApplication::activeModalWidget())
             dialogGesture(modal);
+        else if (QDialog* sheet = openSheet(); sheet && below(2) == 0)
+            dialogGesture(sheet);
         else
             mainWindowGesture();
+    }
+
+    // The preferences or the guide, when one is open over the main window.
+    QDialog* openSheet() const
+    {
+        for (QDialog* dialog : m_window->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
     }
 
     // Closes whatever is open, innermost first, until the run's own loop is reached.
@@ -525,6 +537,11 @@ class RandomGestureTest : public QObject
         }
         if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             modal->reject();
+            return false;
+        }
+        // The preferences and the guide leave the menu bar live, so they are not modal.
+        if (QDialog* sheet = openSheet()) {
+            sheet->reject();
             return false;
         }
         return m_gestureLevels.empty();

@@ -166,8 +166,12 @@ private slots:
         terminal.feed("\x1b[2;1H\r\n\r\n"); // both lines go to history
         QVERIFY(terminal.line(-2).underline(3) == curly);
         terminal.resize(2, 2); // and is rewrapped: "Qb" "de"
+        // The older history is rewrapped when it is read; here all of it, at once.
+        terminal.settleHistory(terminal.scrollbackLines() + int(terminal.pendingHistoryLines()));
+        QCOMPARE(terminal.pendingHistoryLines(), std::size_t(0));
         int y = -terminal.scrollbackLines();
-        while (terminal.line(y).text() != "de") ++y;
+        while (y < 0 && terminal.line(y).text() != "de") ++y;
+        QVERIFY(y < 0);
         QVERIFY(terminal.line(y).underline(0) == curly);
         QVERIFY(terminal.line(y - 1).underline(0) == Underline{});
         QVERIFY(terminal.line(y - 1).underline(1) == curly);
