@@ -521,11 +521,18 @@ class RandomGestureTest : public QObject
     // The preferences or the guide, when one is open over the main window.
     QDialog* openSheet() const
     {
-        for (QDialog* dialog : m_window->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (dialog->isVisible())
+        for (QDialog* dialog : m_window->findChildren<QDialog*>()) {
+            // A sheet sits on the window's own widgets; dialogs opened over it sit on the sheet.
+            if (dialog->isVisible() && !qobject_cast<QDialog*>(dialog->parentWidget()))
                 return dialog;
         }
         return nullptr;
+    }
+
+    void rejectOpenSheet() const
+    {
+        if (QDialog* sheet = openSheet())
+            sheet->reject();
     }
 
     // Closes whatever is open, innermost first, until the run's own loop is reached.
@@ -647,6 +654,9 @@ private slots:
         if (!m_window->isVisible())
             m_window->show();
         QTRY_VERIFY(!QApplication::activeModalWidget());
+        // The last gestures may have asked for the preferences or the guide, which open a moment
+        // later and are not modal: closed as a user would, once they show.
+        QTRY_VERIFY((rejectOpenSheet(), !manager().showSettingsSheet() && !manager().showHelpSheet()));
         checkViewsFollowTheModel();
         m_window.reset();
         m_home.reset();
