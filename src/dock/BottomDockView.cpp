@@ -244,10 +244,15 @@ void BottomDockView::syncPills()
             ++it;
             continue;
         }
-        // A closed window's pill may be the one delivering the event that closed it.
-        m_pillLayout->removeWidget(it.value());
-        it.value()->hide();
-        it.value()->deleteLater();
+        // A closed window's pill may be the one delivering the event that closed it, or be
+        // running its drag's event loop (the window's shell ended meanwhile): it goes after that.
+        DockWorkspacePillView* gone = it.value();
+        m_pillLayout->removeWidget(gone);
+        gone->hide();
+        if (gone->isDragging())
+            connect(gone, &DockWorkspacePillView::dragEnded, gone, &QObject::deleteLater);
+        else
+            gone->deleteLater();
         it = m_pills.erase(it);
     }
     m_pillOrder = order;

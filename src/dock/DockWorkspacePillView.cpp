@@ -378,7 +378,10 @@ void DockWorkspacePillView::startDrag()
     drag->setMimeData(mime);
     drag->setPixmap(dragPreview());
     drag->setHotSpot(QPoint(horizontalPadding, drag->pixmap().height() / int(drag->pixmap().devicePixelRatio()) / 2));
+    m_dragging = true;
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_dragging = false;
+    emit dragEnded();
 }
 
 void DockWorkspacePillView::setTargeted(bool targeted)

@@ -52,6 +52,9 @@ public:
     // The canvas a window focused from the pill is brought back onto when it was out of reach.
     void setCanvasSize(const QSizeF& size) { m_canvasSize = size; }
     const Workspace& workspace() const { return m_workspace; }
+    // True while the pill's own drag runs its event loop: the pill, which owns the drag, must
+    // outlive that loop even when its window closes meanwhile.
+    bool isDragging() const { return m_dragging; }
 
     // "[ name (tabs)* ]": the tab count from two tabs on, the star while a command runs.
     static QString formattedTitle(const QString& name, qsizetype tabCount, bool running);
@@ -80,6 +83,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // The drag's event loop has returned.
+    void dragEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -130,4 +137,5 @@ private:
     QSizeF m_canvasSize;
     QPoint m_pressPosition;
     bool m_pressed = false;
+    bool m_dragging = false;
 };
