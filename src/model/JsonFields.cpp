@@ -1,10 +1,14 @@
 #include "JsonFields.h"
 
 #include "JsonFormatError.h"
+#include "NameLength.h"
+#include "ReadLimits.h"
 #include "UuidText.h"
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,171 @@ std::string readerReason(const std::string& what)
     if (reason.size() > longest)
         reason = reason.substr(0, longest) + "...";
     return reason;
+}
+
+
+[[noreturn]] void refuse(std::string reason)
+{
+    throw JsonFormatError(reason);
+}
+
+// Builds a document event by event as the parser reads it, and only what its shape reads: keys
+// a record does not know and the contents of lists or objects where none belongs are passed over
+// unbuilt, and a list or map is refused at the first element beyond its limit. Memory is that of
+// the parts kept, whatever else the text holds, and a refusal comes before the rest is read.
+class ShapedBuilder : public nlohmann::json_sax<Json>
+{
+public:
+    ShapedBuilder(const JsonShape& shape, Json& root) : m_rootShape(shape), m_root(root) {}
+
+    bool null() override { return addValue(Json(nullptr)); }
+    bool boolean(bool value) override { return addValue(Json(value)); }
+    bool number_integer(number_integer_t value) override { return addValue(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return addValue(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return addValue(Json(value)); }
+    // The parser's buffer is taken, not copied: a long string is held once.
+    bool string(string_t& value) override { return addValue(Json(std::move(value))); }
+    bool binary(binary_t&) override { return addValue(Json()); }
+
+    bool start_object(std::size_t) override { return open(Json::value_t::object); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Json::value_t::array); }
+    bool end_array() override { return close(); }
+    bool key(string_t& key) override;
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
+    {
+        throw JsonFormatError(readerReason(error.what()));
+    }
+
+private:
+    struct OpenContainer
+    {
+        Json* value = nullptr;
+        const JsonShape* shape = nullptr;
+        std::size_t count = 0;
+        // Objects: the key just read and the shape of its value, none for a key passed over.
+        std::string key;
+        const JsonShape* valueShape = nullptr;
+        // Maps: where each key is, so a repeated key replaces its value without a search.
+        std::unordered_map<std::string, std::size_t> places;
+    };
+
+    // The shape the next value must have, or none when it is passed over.
+    const JsonShape* nextShape();
+    Json* place(Json value);
+    bool addValue(Json value);
+    bool open(Json::value_t type);
+    bool close();
+    void countElement(const JsonShape& container);
+
+    const JsonShape& m_rootShape;
+    Json& m_root;
+    std::vector<OpenContainer> m_open;
+    // Levels of lists and objects being passed over, and of all levels.
+    int m_skipped = 0;
+    int m_depth = 0;
+    std::size_t m_elements = 0;
+};
+
+void ShapedBuilder::countElement(const JsonShape& container)
+{
+    OpenContainer& top = m_open.back();
+    if (++top.count > container.maximum())
+        refuse("more than " + std::to_string(container.maximum()) + " " + container.what());
+    if (++m_elements > ReadLimits::maximumElements)
+        refuse("more than " + std::to_string(ReadLimits::maximumElements) + " elements in all");
+}
+
+const JsonShape* ShapedBuilder::nextShape()
+{
+    if (m_open.empty())
+        return &m_rootShape;
+    OpenContainer& top = m_open.back();
+    if (top.value->is_object())
+        return top.valueShape;
+    countElement(*top.shape);
+    return &top.shape->element();
+}
+
+bool ShapedBuilder::key(string_t& key)
+{
+    if (m_skipped > 0)
+        return true;
+    OpenContainer& top = m_open.back();
+    if (top.shape->kind() == JsonShape::Kind::Map) {
+        countElement(*top.shape);
+        top.valueShape = &top.shape->element();
+    } else {
+        top.valueShape = top.shape->field(key);
+    }
+    top.key = std::move(key);
+    return true;
+}
+
+Json* ShapedBuilder::place(Json value)
+{
+    if (m_open.empty()) {
+        m_root = std::move(value);
+        return &m_root;
+    }
+    OpenContainer& top = m_open.back();
+    if (top.value->is_array()) {
+        top.value->push_back(std::move(value));
+        return &top.value->back();
+    }
+    auto& members = top.value->get_ref<Json::object_t&>();
+    if (top.shape->kind() != JsonShape::Kind::Map)
+        return &(members[top.key] = std::move(value));
+    // Appended directly: the ordered map's own insertion searches every member first.
+    const auto [where, isNew] = top.places.try_emplace(top.key, members.size());
+    if (!isNew)
+        return &((members.begin() + std::ptrdiff_t(where->second))->second = std::move(value));
+    members.Container::emplace_back(top.key, std::move(value));
+    return &members.Container::back().second;
+}
+
+bool ShapedBuilder::addValue(Json value)
+{
+    if (m_skipped > 0)
+        return true;
+    if (nextShape())
+        place(std::move(value));
+    return true;
+}
+
+bool ShapedBuilder::open(Json::value_t type)
+{
+    if (++m_depth > JsonFields::maximumNesting)
+        refuse("arrays and objects nested more than " + std::to_string(JsonFields::maximumNesting) + " levels deep");
+    if (m_skipped > 0) {
+        ++m_skipped;
+        return true;
+    }
+    const JsonShape* shape = nextShape();
+    if (!shape) {
+        m_skipped = 1;
+        return true;
+    }
+    Json* value = place(Json(type));
+    const bool fits = type == Json::value_t::array ? shape->kind() == JsonShape::Kind::List
+                                                   : shape->kind() == JsonShape::Kind::Map
+                                                         || shape->kind() == JsonShape::Kind::Record;
+    if (fits)
+        m_open.push_back(OpenContainer{value, shape, 0, {}, nullptr, {}});
+    else
+        m_skipped = 1;
+    return true;
+}
+
+bool ShapedBuilder::close()
+{
+    --m_depth;
+    if (m_skipped > 0)
+        --m_skipped;
+    else
+        m_open.pop_back();
+    return true;
 }
 
 } // namespace
@@ -100,6 +269,18 @@ QUuid JsonFields::requireUuid(const Json& object, std::string_view key)
     return *id;
 }
 
+QString JsonFields::requireName(const Json& object, std::string_view key, bool* cut)
+{
+    const Json& value = require(object, key);
+    if (!value.is_string())
+        fail(key, "expected a string");
+    const std::string& text = value.get_ref<const std::string&>();
+    const QString name = NameLength::cutUtf8(text);
+    if (cut)
+        *cut = name.endsWith(NameLength::mark) && name.toUtf8() != QByteArray(text.data(), qsizetype(text.size()));
+    return name;
+}
+
 std::optional<bool> JsonFields::optionalBool(const Json& object, std::string_view key)
 {
     if (!find(object, key))
@@ -131,40 +312,16 @@ Json JsonFields::uuid(const QUuid& id)
     return UuidText::canonicalUtf8(id);
 }
 
-bool JsonFields::nestingWithinLimit(const QByteArray& bytes)
+Json JsonFields::parse(const QByteArray& bytes, const JsonShape& shape)
 {
-    int depth = 0;
-    bool inString = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char byte = bytes[i];
-        if (inString) {
-            if (byte == '\\')
-                ++i;
-            else if (byte == '"')
-                inString = false;
-        } else if (byte == '"') {
-            inString = true;
-        } else if (byte == '[' || byte == '{') {
-            if (++depth > maximumNesting)
-                return false;
-        } else if (byte == ']' || byte == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
-Json JsonFields::parse(const QByteArray& bytes)
-{
-    // The parser builds every nested level before it could refuse one: tens of bytes of memory
-    // per input byte. Deep nesting is refused before the parser sees it.
-    if (!nestingWithinLimit(bytes))
-        throw JsonFormatError("arrays and objects nested more than " + std::to_string(maximumNesting) + " levels deep");
+    Json root;
+    ShapedBuilder builder(shape, root);
     try {
-        return Json::parse(bytes.constBegin(), bytes.constEnd());
+        Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &builder);
     } catch (const Json::exception& error) {
         throw JsonFormatError(readerReason(error.what()));
     }
+    return root;
 }
 
 QByteArray JsonFields::dump(const Json& value, int indent)
