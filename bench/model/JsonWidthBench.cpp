@@ -142,6 +142,9 @@ int main(int argc, char** argv)
     measure("start-up, no files", startUp);
 
     prepare([&] { writeFile(QStringLiteral("backup.json"), wideArray(size)); });
+    measure("reading it, for comparison", [] {
+        return QStringLiteral("%1 bytes").arg(SafeFile::read(g_folder + QStringLiteral("/backup.json")).bytes.size());
+    });
     measure("import of a wide array", importBackup);
     const QByteArray backupStart =
         R"({"appVersion":"1.0.0","savedLayouts":[],"confirmCloseTab":true,"enableSyntaxHighlighting":true,)"

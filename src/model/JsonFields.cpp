@@ -42,8 +42,9 @@ std::string readerReason(const std::string& what)
 
 // Builds a document event by event as the parser reads it, and only what its shape reads: keys
 // a record does not know and the contents of lists or objects where none belongs are passed over
-// unbuilt, and a list or map is refused at the first element beyond its limit. Memory is that of
-// the parts kept, whatever else the text holds, and a refusal comes before the rest is read.
+// unbuilt, and a list or map is refused at the first element beyond its limit, as is a document
+// with more than ReadLimits::maximumElements elements and passed-over values in all. Memory is
+// that of the parts kept, and a refusal comes before the rest is read.
 class ShapedBuilder : public nlohmann::json_sax<Json>
 {
 public:
@@ -89,6 +90,7 @@ private:
     bool open(Json::value_t type);
     bool close();
     void countElement(const JsonShape& container);
+    void countInAll();
 
     const JsonShape& m_rootShape;
     Json& m_root;
@@ -104,6 +106,12 @@ void ShapedBuilder::countElement(const JsonShape& container)
     OpenContainer& top = m_open.back();
     if (++top.count > container.maximum())
         refuse("more than " + std::to_string(container.maximum()) + " " + container.what());
+    countInAll();
+}
+
+// Values passed over count too: nothing is built for them, but the parser still reads them.
+void ShapedBuilder::countInAll()
+{
     if (++m_elements > ReadLimits::maximumElements)
         refuse("more than " + std::to_string(ReadLimits::maximumElements) + " elements in all");
 }
@@ -158,10 +166,10 @@ Json* ShapedBuilder::place(Json value)
 
 bool ShapedBuilder::addValue(Json value)
 {
-    if (m_skipped > 0)
-        return true;
-    if (nextShape())
+    if (m_skipped == 0 && nextShape())
         place(std::move(value));
+    else
+        countInAll();
     return true;
 }
 
@@ -169,13 +177,10 @@ bool ShapedBuilder::open(Json::value_t type)
 {
     if (++m_depth > JsonFields::maximumNesting)
         refuse("arrays and objects nested more than " + std::to_string(JsonFields::maximumNesting) + " levels deep");
-    if (m_skipped > 0) {
-        ++m_skipped;
-        return true;
-    }
-    const JsonShape* shape = nextShape();
+    const JsonShape* shape = m_skipped == 0 ? nextShape() : nullptr;
     if (!shape) {
-        m_skipped = 1;
+        countInAll();
+        ++m_skipped;
         return true;
     }
     Json* value = place(Json(type));

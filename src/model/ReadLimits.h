@@ -30,9 +30,9 @@ public:
     static constexpr std::size_t maximumHistoryEntries = 100'000;
     // settings.json holds six preferences; the older form a few flags.
     static constexpr std::size_t maximumSettingsKeys = 1000;
-    // Windows, tabs, layouts, snapshots and histories together in one file: the single limits
-    // multiply to far more than any real session, and this keeps the worst file's cost in memory
-    // to tens of MB.
+    // Windows, tabs, layouts, snapshots and histories together in one file, and the values of
+    // keys no reader uses: the single limits multiply to far more than any real session, and this
+    // keeps the worst file's cost to tens of MB and a fraction of a second.
     static constexpr std::size_t maximumElements = 100'000;
 
     // Names of windows, tabs and layouts are cut to this many characters, the last one being

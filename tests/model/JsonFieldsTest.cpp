@@ -105,11 +105,18 @@ private slots:
         QTest::newRow("one window too many") << int(State) << listOf(window(1), windows + 1) << "more than 1000 windows";
         QTest::newRow("tabs at the limit") << int(State) << listOf(window(tabs), 1) << accepted;
         QTest::newRow("one tab too many") << int(State) << listOf(window(tabs + 1), 1) << "more than 500 tabs in one window";
+        // Where no list belongs, or under a key no reader uses, a list is passed over unbuilt; a
+        // wide one still counts towards the limit of elements in all.
+        QTest::newRow("list as a name") << int(State) << listOf(window(1, wide(50'000)), 1)
+                                        << "window 1: \"name\": expected a string";
         QTest::newRow("wide list as a name") << int(State) << listOf(window(1, wide(1'000'000)), 1)
-                                             << "window 1: \"name\": expected a string";
-        QTest::newRow("wide list under an unknown key")
-            << int(State) << listOf(window(1).replace("\"x\":0", "\"colours\":" + wide(1'000'000) + ",\"x\":0"), 1)
-            << accepted;
+                                             << "more than 100000 elements in all";
+        const auto underUnknownKey = [&](std::size_t n) {
+            return listOf(window(1).replace("\"x\":0", "\"colours\":" + wide(n) + ",\"x\":0"), 1);
+        };
+        QTest::newRow("list under an unknown key") << int(State) << underUnknownKey(50'000) << accepted;
+        QTest::newRow("wide list under an unknown key") << int(State) << underUnknownKey(1'000'000)
+                                                        << "more than 100000 elements in all";
         QTest::newRow("layouts at the limit") << int(Layouts) << listOf(layout(1), layouts) << accepted;
         QTest::newRow("wide list of layouts") << int(Layouts) << wide(1'000'000) << "more than 1000 layouts";
         QTest::newRow("snapshots at the limit") << int(Layouts) << listOf(layout(snapshots), 1) << accepted;
@@ -117,18 +124,22 @@ private slots:
                                            << "more than 1000 snapshots in one layout";
         QTest::newRow("too many in all") << int(Layouts) << listOf(layout(snapshots), 101)
                                          << "more than 100000 elements in all";
-        QTest::newRow("settings with a wide unknown key")
-            << int(Settings) << QByteArray(R"({"confirmCloseTab":true,"enableSyntaxHighlighting":true,)"
-                                           R"("enableAutosuggestions":true,"terminalFontSize":12,"later":)")
-                                    + wide(1'000'000) + "}"
-            << accepted;
+        const QByteArray settings = R"({"confirmCloseTab":true,"enableSyntaxHighlighting":true,)"
+                                    R"("enableAutosuggestions":true,"terminalFontSize":12,"later":)";
+        QTest::newRow("settings with a list under an unknown key") << int(Settings) << settings + wide(50'000) + "}"
+                                                                   << accepted;
+        QTest::newRow("settings with a wide list under an unknown key")
+            << int(Settings) << settings + wide(1'000'000) + "}" << "refused";
         QByteArray manyFlags = "{";
         for (std::size_t i = 0; i <= ReadLimits::maximumSettingsKeys; ++i)
             manyFlags += "\"k" + QByteArray::number(qulonglong(i)) + "\":true,";
         manyFlags.chop(1);
         QTest::newRow("settings with too many keys") << int(Settings) << manyFlags + "}" << "refused";
         QTest::newRow("wide list as a backup") << int(Backup) << wide(1'000'000) << "refused";
-        QTest::newRow("backup with a wide unknown key") << int(Backup) << backup("\"x\":" + wide(1'000'000)) << accepted;
+        QTest::newRow("backup with a list under an unknown key") << int(Backup) << backup("\"x\":" + wide(50'000))
+                                                                 << accepted;
+        QTest::newRow("backup with a wide list under an unknown key")
+            << int(Backup) << backup("\"x\":" + wide(1'000'000)) << "refused";
         QTest::newRow("backup with a wide list of windows")
             << int(Backup) << backup("\"workspaces\":" + wide(1'000'000)) << "refused";
         QTest::newRow("backup, histories at the limit")
