@@ -44,6 +44,10 @@ public:
     // all), each as soon as it is met, so a refused file never costs more than what came before.
     // Keys the shape does not read are skipped unbuilt.
     static Json parse(const QByteArray& bytes, const JsonShape& shape);
+    // The parser's own words without its internal tag: "[json.exception.parse_error.101] parse
+    // error at line 1, column 9: ..." becomes "parse error at line 1, column 9: ...". Its excerpt
+    // of the text read last is bounded, so a huge bad token cannot make a huge message.
+    static std::string readerReason(const std::string& what);
     // Compact UTF-8 text; invalid text is replaced rather than refused so a save never fails on it.
     static QByteArray dump(const Json& value, int indent = -1);
 
