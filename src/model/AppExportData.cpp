@@ -2,6 +2,7 @@
 
 #include "JsonFields.h"
 #include "JsonFormatError.h"
+#include "ReadLimits.h"
 #include "RecordJson.h"
 
 #include <cmath>
@@ -44,12 +45,29 @@ QMap<QString, QString> historiesFromJson(const Json& value)
     return histories;
 }
 
+// The keys a backup is read by; anything else in it is passed over unbuilt.
+const JsonShape& backupShape()
+{
+    static const JsonShape backup = JsonShape::record({
+        {"appVersion", JsonShape::value()},
+        {"workspaces", RecordJson::workspacesShape()},
+        {"savedLayouts", RecordJson::layoutsShape()},
+        {"confirmCloseTab", JsonShape::value()},
+        {"enableSyntaxHighlighting", JsonShape::value()},
+        {"enableAutosuggestions", JsonShape::value()},
+        {"inheritTabHistory", JsonShape::value()},
+        {"terminalFontSize", JsonShape::value()},
+        {"tabHistories", JsonShape::map("command histories", ReadLimits::maximumHistoryEntries, JsonShape::value())},
+    });
+    return backup;
+}
+
 } // namespace
 
 std::optional<AppExportData> AppExportData::decode(const QByteArray& bytes)
 {
     try {
-        const Json object = JsonFields::parse(bytes);
+        const Json object = JsonFields::parse(bytes, backupShape());
         JsonFields::requireObject(object, "backup");
         AppExportData data;
         data.appVersion = JsonFields::requireString(object, "appVersion");

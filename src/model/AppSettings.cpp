@@ -2,6 +2,19 @@
 
 #include "JsonFields.h"
 #include "JsonFormatError.h"
+#include "ReadLimits.h"
+
+namespace {
+
+// Both forms are one flat object; every key is read, since the older form's are all flags.
+const JsonShape& settingsShape()
+{
+    static const JsonShape settings =
+        JsonShape::map("preferences", ReadLimits::maximumSettingsKeys, JsonShape::value());
+    return settings;
+}
+
+} // namespace
 
 QByteArray AppSettings::encode() const
 {
@@ -20,7 +33,7 @@ QByteArray AppSettings::encode() const
 std::optional<AppSettings> AppSettings::decode(const QByteArray& bytes)
 {
     try {
-        const Json object = JsonFields::parse(bytes);
+        const Json object = JsonFields::parse(bytes, settingsShape());
         JsonFields::requireObject(object, "settings");
         AppSettings settings;
         settings.confirmCloseTab = JsonFields::requireBool(object, "confirmCloseTab");
@@ -42,7 +55,7 @@ std::optional<AppSettings> AppSettings::decode(const QByteArray& bytes)
 std::optional<QHash<QString, bool>> AppSettings::decodeOlderForm(const QByteArray& bytes)
 {
     try {
-        const Json object = JsonFields::parse(bytes);
+        const Json object = JsonFields::parse(bytes, settingsShape());
         if (!object.is_object())
             return std::nullopt;
         QHash<QString, bool> values;

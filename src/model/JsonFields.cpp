@@ -1,6 +1,8 @@
 #include "JsonFields.h"
 
 #include "JsonFormatError.h"
+#include "NameLength.h"
+#include "ShapedJsonBuilder.h"
 #include "UuidText.h"
 
 #include <cmath>
@@ -11,23 +13,6 @@ namespace {
 [[noreturn]] void fail(std::string_view key, std::string_view problem)
 {
     throw JsonFormatError("\"" + std::string(key) + "\": " + std::string(problem));
-}
-
-// The parser's own words without its internal tag: "[json.exception.parse_error.101] parse error
-// at line 1, column 9: ..." becomes "parse error at line 1, column 9: ...". Its excerpt of the
-// text read last is bounded, so a huge bad token cannot make a huge message.
-std::string readerReason(const std::string& what)
-{
-    std::string reason = what;
-    if (reason.rfind("[json.exception.", 0) == 0) {
-        const std::size_t end = reason.find("] ");
-        if (end != std::string::npos)
-            reason.erase(0, end + 2);
-    }
-    constexpr std::size_t longest = 240;
-    if (reason.size() > longest)
-        reason = reason.substr(0, longest) + "...";
-    return reason;
 }
 
 } // namespace
@@ -100,6 +85,18 @@ QUuid JsonFields::requireUuid(const Json& object, std::string_view key)
     return *id;
 }
 
+QString JsonFields::requireName(const Json& object, std::string_view key, bool* cut)
+{
+    const Json& value = require(object, key);
+    if (!value.is_string())
+        fail(key, "expected a string");
+    const std::string& text = value.get_ref<const std::string&>();
+    const QString name = NameLength::cutUtf8(text);
+    if (cut)
+        *cut = name.endsWith(NameLength::mark) && name.toUtf8() != QByteArray(text.data(), qsizetype(text.size()));
+    return name;
+}
+
 std::optional<bool> JsonFields::optionalBool(const Json& object, std::string_view key)
 {
     if (!find(object, key))
@@ -131,40 +128,30 @@ Json JsonFields::uuid(const QUuid& id)
     return UuidText::canonicalUtf8(id);
 }
 
-bool JsonFields::nestingWithinLimit(const QByteArray& bytes)
+std::string JsonFields::readerReason(const std::string& what)
 {
-    int depth = 0;
-    bool inString = false;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char byte = bytes[i];
-        if (inString) {
-            if (byte == '\\')
-                ++i;
-            else if (byte == '"')
-                inString = false;
-        } else if (byte == '"') {
-            inString = true;
-        } else if (byte == '[' || byte == '{') {
-            if (++depth > maximumNesting)
-                return false;
-        } else if (byte == ']' || byte == '}') {
-            --depth;
-        }
+    std::string reason = what;
+    if (reason.rfind("[json.exception.", 0) == 0) {
+        const std::size_t end = reason.find("] ");
+        if (end != std::string::npos)
+            reason.erase(0, end + 2);
     }
-    return true;
+    constexpr std::size_t longest = 240;
+    if (reason.size() > longest)
+        reason = reason.substr(0, longest) + "...";
+    return reason;
 }
 
-Json JsonFields::parse(const QByteArray& bytes)
+Json JsonFields::parse(const QByteArray& bytes, const JsonShape& shape)
 {
-    // The parser builds every nested level before it could refuse one: tens of bytes of memory
-    // per input byte. Deep nesting is refused before the parser sees it.
-    if (!nestingWithinLimit(bytes))
-        throw JsonFormatError("arrays and objects nested more than " + std::to_string(maximumNesting) + " levels deep");
+    Json root;
+    ShapedJsonBuilder builder(shape, root);
     try {
-        return Json::parse(bytes.constBegin(), bytes.constEnd());
+        Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &builder);
     } catch (const Json::exception& error) {
         throw JsonFormatError(readerReason(error.what()));
     }
+    return root;
 }
 
 QByteArray JsonFields::dump(const Json& value, int indent)

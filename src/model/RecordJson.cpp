@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "FrameLimits.h"
 #include "JsonFormatError.h"
+#include "ReadLimits.h"
 
 namespace {
 
@@ -42,10 +43,11 @@ Json listToJson(const QList<Record>& records)
 }
 
 template <typename Decode>
-auto decodeFile(const QByteArray& bytes, QString* error, Decode decode) -> std::optional<decltype(decode(Json()))>
+auto decodeFile(const QByteArray& bytes, const JsonShape& shape, QString* error, Decode decode)
+    -> std::optional<decltype(decode(Json()))>
 {
     try {
-        return decode(JsonFields::parse(bytes));
+        return decode(JsonFields::parse(bytes, shape));
     } catch (const JsonFormatError& failure) {
         if (error)
             *error = QString::fromStdString(failure.what());
@@ -84,6 +86,23 @@ void note(RecordJson::Repairs* repairs, const QString& text)
 {
     if (repairs)
         repairs->append(text);
+}
+
+QString readName(const Json& object, std::string_view key, RecordJson::Repairs* repairs, const QString& what)
+{
+    bool cut = false;
+    const QString name = JsonFields::requireName(object, key, &cut);
+    if (cut)
+        note(repairs, QStringLiteral("%1 \"%2\" was longer than %3 characters and was cut")
+                          .arg(what, name, QString::number(ReadLimits::maximumNameLength)));
+    return name;
+}
+
+JsonShape recordOfValues(std::initializer_list<const char*> keys, std::vector<std::pair<std::string, JsonShape>> more = {})
+{
+    for (const char* key : keys)
+        more.emplace_back(key, JsonShape::value());
+    return JsonShape::record(std::move(more));
 }
 
 } // namespace
@@ -136,7 +155,7 @@ TabItem RecordJson::tabFromJson(const Json& object, Repairs* repairs)
     JsonFields::requireObject(object, "tab");
     TabItem tab;
     tab.id = JsonFields::requireUuid(object, "id");
-    tab.title = JsonFields::requireString(object, "title");
+    tab.title = readName(object, "title", repairs, QStringLiteral("the title of tab"));
     tab.workingDirectory = JsonFields::requireString(object, "workingDirectory");
     const QString historyPath = JsonFields::requireString(object, "customHistoryPath");
     tab.customHistoryPath = AppPaths::defaultHistoryPath(tab.id);
@@ -153,7 +172,7 @@ Workspace RecordJson::workspaceFromJson(const Json& object, Repairs* repairs)
     JsonFields::requireObject(object, "workspace");
     Workspace workspace;
     workspace.id = JsonFields::requireUuid(object, "id");
-    workspace.name = JsonFields::requireString(object, "name");
+    workspace.name = readName(object, "name", repairs, QStringLiteral("the name of window"));
     const QString label = QStringLiteral("window \"%1\": ").arg(workspace.name);
     if (readFrame(object, workspace))
         note(repairs, label + QStringLiteral("its frame lay out of range and was brought within it"));
@@ -193,7 +212,7 @@ SavedLayout RecordJson::layoutFromJson(const Json& object, Repairs* repairs)
     JsonFields::requireObject(object, "layout");
     SavedLayout layout;
     layout.id = JsonFields::requireUuid(object, "id");
-    layout.name = JsonFields::requireString(object, "name");
+    layout.name = readName(object, "name", repairs, QStringLiteral("the name of layout"));
     Repairs snapshotRepairs;
     layout.snapshots = listFromJson<WindowLayoutSnapshot>(
         JsonFields::requireArray(object, "snapshots"), "snapshots", "snapshot",
@@ -226,6 +245,26 @@ QList<SavedLayout> RecordJson::layoutsFromJson(const Json& array, Repairs* repai
                                      [&](const Json& layout) { return layoutFromJson(layout, repairs); });
 }
 
+const JsonShape& RecordJson::workspacesShape()
+{
+    static const JsonShape tab = recordOfValues({"id", "title", "workingDirectory", "customHistoryPath"});
+    static const JsonShape windows = JsonShape::list(
+        "windows", ReadLimits::maximumWindows,
+        recordOfValues({"id", "name", "x", "y", "width", "height", "isMinimized", "isMaximized", "activeTabId"},
+                       {{"tabs", JsonShape::list("tabs in one window", ReadLimits::maximumTabsPerWindow, tab)}}));
+    return windows;
+}
+
+const JsonShape& RecordJson::layoutsShape()
+{
+    static const JsonShape snapshot = recordOfValues({"id", "x", "y", "width", "height", "isMinimized"});
+    static const JsonShape layouts = JsonShape::list(
+        "layouts", ReadLimits::maximumLayouts,
+        recordOfValues({"id", "name"}, {{"snapshots", JsonShape::list("snapshots in one layout",
+                                                                      ReadLimits::maximumSnapshotsPerLayout, snapshot)}}));
+    return layouts;
+}
+
 QByteArray RecordJson::encodeWorkspaces(const QList<Workspace>& workspaces)
 {
     return JsonFields::dump(workspacesToJson(workspaces));
@@ -240,7 +279,7 @@ std::optional<QList<Workspace>> RecordJson::decodeWorkspaces(const QByteArray& b
                                                              Repairs* repairs)
 {
     Repairs found;
-    auto workspaces = decodeFile(bytes, error, [&](const Json& array) { return workspacesFromJson(array, &found); });
+    auto workspaces = decodeFile(bytes, workspacesShape(), error, [&](const Json& array) { return workspacesFromJson(array, &found); });
     if (workspaces && repairs)
         *repairs += found;
     return workspaces;
@@ -250,7 +289,7 @@ std::optional<QList<SavedLayout>> RecordJson::decodeLayouts(const QByteArray& by
                                                             Repairs* repairs)
 {
     Repairs found;
-    auto layouts = decodeFile(bytes, error, [&](const Json& array) { return layoutsFromJson(array, &found); });
+    auto layouts = decodeFile(bytes, layoutsShape(), error, [&](const Json& array) { return layoutsFromJson(array, &found); });
     if (layouts && repairs)
         *repairs += found;
     return layouts;

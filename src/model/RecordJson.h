@@ -17,7 +17,7 @@
 // left out. Reading is strict: a record with a missing, null or mistyped required key throws
 // JsonFormatError, and with it the list and the file that hold it; unknown keys are ignored.
 // Reading also mends what it can use after a change (a frame out of range, a window without
-// tabs, a history path outside the history folder); each mend is described in `repairs`, when
+// tabs, a history path outside the history folder, a name too long to show); each mend is described in `repairs`, when
 // given, so the caller can save the mended records and tell the user once.
 class RecordJson
 {
@@ -43,6 +43,9 @@ public:
     // A bad element is named in the error by its place: "window 2: tab 1: "id": not a UUID".
     static QList<Workspace> workspacesFromJson(const Json& array, Repairs* repairs = nullptr);
     static QList<SavedLayout> layoutsFromJson(const Json& array, Repairs* repairs = nullptr);
+    // What the readers above use of a list of windows or layouts, with the limits of ReadLimits.
+    static const JsonShape& workspacesShape();
+    static const JsonShape& layoutsShape();
 
     // Whole files: compact UTF-8 text of one array; decoding gives none for anything unreadable,
     // and `error`, when given, says why in the reader's own words (line and column for JSON).

@@ -54,7 +54,11 @@ SafeFile::ReadResult readOpenFile(const FileDescriptor& file, qint64 maximumSize
         return unreadable(QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISREG(info.st_mode))
         return unreadable(typeProblem(info));
-    const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(maximumSize);
+    const QString tooLarge = maximumSize % (1024 * 1024) == 0
+                                 ? QStringLiteral("it is larger than %1 MB, the most Tarnwick reads from one file")
+                                       .arg(maximumSize / (1024 * 1024))
+                                 : QStringLiteral("it is larger than %1 bytes, the most Tarnwick reads from this file")
+                                       .arg(maximumSize);
     if (info.st_size > maximumSize)
         return unreadable(tooLarge);
     QByteArray bytes;

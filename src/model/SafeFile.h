@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfinedPath.h"
+#include "ReadLimits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,7 +24,7 @@ public:
     };
 
     // Files larger than this are not ours: refused as unreadable rather than loaded into memory.
-    static constexpr qint64 maximumFileSize = 64LL * 1024 * 1024;
+    static constexpr qint64 maximumFileSize = ReadLimits::maximumFileSize;
 
     static ReadResult read(const ConfinedPath& file, qint64 maximumSize = maximumFileSize);
     static ReadResult read(const QString& path, qint64 maximumSize = maximumFileSize);

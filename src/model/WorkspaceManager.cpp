@@ -5,7 +5,9 @@
 #include "FrameLimits.h"
 #include "HistoryFiles.h"
 #include "LeftoverTemporaries.h"
+#include "NameLength.h"
 #include "PrivateFolderWipe.h"
+#include "ReadLimits.h"
 #include "RecordJson.h"
 #include "SafeFile.h"
 #include "TileLayouts.h"
@@ -415,11 +417,14 @@ void WorkspaceManager::applyFrames(const QList<qsizetype>& indexes, const QList<
 
 void WorkspaceManager::createWorkspace(QString name)
 {
+    // Never more than the next start would read back.
+    if (std::size_t(m_workspaces.size()) >= ReadLimits::maximumWindows)
+        return;
     // New windows cascade down and to the right and start over after six.
     const double offset = 20 + 30 * double(m_workspaces.size() % 6);
     const TabItem tab(QUuid::createUuid(), QStringLiteral("Tab 1"), AppPaths::homeDirectory());
     QList<Workspace> workspaces = m_workspaces;
-    workspaces.append(Workspace(QUuid::createUuid(), name, offset, offset, newWorkspaceWidth,
+    workspaces.append(Workspace(QUuid::createUuid(), NameLength::cut(name), offset, offset, newWorkspaceWidth,
                                 newWorkspaceHeight, false, false, {tab}, tab.id));
     setWorkspaces(workspaces);
     setFocusedWorkspaceId(workspaces.last().id);
@@ -489,10 +494,12 @@ void WorkspaceManager::addTab(QUuid workspaceId, const std::optional<QString>& t
     const qsizetype index = indexOfWorkspace(workspaceId);
     if (index < 0)
         return;
+    if (std::size_t(m_workspaces[index].tabs.size()) >= ReadLimits::maximumTabsPerWindow)
+        return;
     QList<Workspace> workspaces = m_workspaces;
     Workspace& window = workspaces[index];
     const QUuid tabId = QUuid::createUuid();
-    const QString tabTitle = title.value_or(QStringLiteral("Tab %1").arg(window.tabs.size() + 1));
+    const QString tabTitle = NameLength::cut(title.value_or(QStringLiteral("Tab %1").arg(window.tabs.size() + 1)));
 
     const std::optional<TabItem> active = window.activeTab();
     QString directory = AppPaths::homeDirectory();
@@ -552,7 +559,7 @@ void WorkspaceManager::renameWorkspace(QUuid id, QString name)
     if (index < 0)
         return;
     QList<Workspace> workspaces = m_workspaces;
-    workspaces[index].name = name;
+    workspaces[index].name = NameLength::cut(name);
     setWorkspaces(workspaces);
     saveState();
 }
@@ -564,7 +571,7 @@ void WorkspaceManager::renameTab(QUuid workspaceId, QUuid tabId, QString title)
     if (tab < 0)
         return;
     QList<Workspace> workspaces = m_workspaces;
-    workspaces[index].tabs[tab].title = title;
+    workspaces[index].tabs[tab].title = NameLength::cut(title);
     setWorkspaces(workspaces);
     saveState();
 }
@@ -1034,7 +1041,9 @@ void WorkspaceManager::fitWorkspaces(const std::optional<QList<WindowLayoutSnaps
 
 void WorkspaceManager::saveCurrentLayout(QString name)
 {
-    SavedLayout layout{QUuid::createUuid(), name, {}};
+    if (std::size_t(m_savedLayouts.size()) >= ReadLimits::maximumLayouts)
+        return;
+    SavedLayout layout{QUuid::createUuid(), NameLength::cut(name), {}};
     for (const Workspace& workspace : m_workspaces) {
         layout.snapshots.append({workspace.id, workspace.x, workspace.y, workspace.width,
                                  workspace.height, workspace.isMinimized});
@@ -1052,7 +1061,7 @@ void WorkspaceManager::renameSavedLayout(QUuid id, QString newName)
                                      [&](const SavedLayout& l) { return l.id == id; });
     if (layout == layouts.end())
         return;
-    layout->name = newName;
+    layout->name = NameLength::cut(newName);
     setSavedLayouts(layouts);
     saveLayouts();
 }

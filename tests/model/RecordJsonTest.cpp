@@ -1,5 +1,7 @@
 #include "AppPaths.h"
 #include "FrameLimits.h"
+#include "NameLength.h"
+#include "ReadLimits.h"
 #include "RecordJson.h"
 #include "TestHome.h"
 #include "UuidText.h"
@@ -37,6 +39,12 @@ QByteArray snapshotJson(const QByteArray& numbers = "1,\"y\":2,\"width\":3,\"hei
 QByteArray layoutsJson(const QByteArray& snapshots)
 {
     return R"([{"id":")" + QByteArray(workspaceA) + R"(","name":"L","snapshots":[)" + snapshots + "]}]";
+}
+
+// The shape a single window record is read with inside a list of windows.
+const JsonShape& windowShape()
+{
+    return RecordJson::workspacesShape().element();
 }
 
 QUuid uuid(const char* text)
@@ -111,7 +119,7 @@ private slots:
 
     void writesKeysInFieldOrderWithUpperCaseIdsAndNoAbsentOptionals()
     {
-        Workspace workspace = RecordJson::workspaceFromJson(JsonFields::parse(workspaceJson()));
+        Workspace workspace = RecordJson::workspaceFromJson(JsonFields::parse(workspaceJson(), windowShape()));
         QCOMPARE(QByteArray(RecordJson::toJson(workspace).dump().c_str()),
                  workspaceJson().replace("\"x\":20,", "\"x\":20.0,")
                      .replace("\"width\":700,\"height\":460,", "\"width\":700.0,\"height\":460.0,")
@@ -125,7 +133,7 @@ private slots:
         QVERIFY(RecordJson::toJson(shown).dump().ends_with(R"("isMinimized":false})"));
 
         const QByteArray lower = workspaceJson().replace(workspaceA, QByteArray(workspaceA).toLower());
-        const Workspace read = RecordJson::workspaceFromJson(JsonFields::parse(lower));
+        const Workspace read = RecordJson::workspaceFromJson(JsonFields::parse(lower, windowShape()));
         QCOMPARE(QString::fromStdString(RecordJson::toJson(read)["id"].get<std::string>()), QString(workspaceA));
     }
 
@@ -246,6 +254,70 @@ private slots:
         QCOMPARE(RecordJson::decodeLayouts(file).has_value(), readable);
     }
 
+    // Names too long to show are cut on reading, with a mark, and the cut is told as a repair.
+    void longNamesAreCutWithAMark_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("layouts");
+        QTest::addColumn<QString>("note");
+        const QByteArray longName(1024 * 1024, 'n');
+        QTest::newRow("1 MB window name")
+            << "[" + workspaceJson().replace(R"("name":"Work")", "\"name\":\"" + longName + "\"") + "]" << false
+            << "the name of window";
+        QTest::newRow("tab title")
+            << "[" + workspaceJson().replace(R"("title":"Tab 1")", "\"title\":\"" + QByteArray(300, 't') + "\"") + "]"
+            << false << "window \"Work\": the title of tab";
+        QTest::newRow("layout name")
+            << layoutsJson(snapshotJson()).replace(R"("name":"L")", "\"name\":\"" + QByteArray(257, 'l') + "\"") << true
+            << "the name of layout";
+    }
+    void longNamesAreCutWithAMark()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, layouts);
+        QFETCH(QString, note);
+        RecordJson::Repairs repairs;
+        QString name;
+        if (layouts) {
+            const auto read = RecordJson::decodeLayouts(file, nullptr, &repairs);
+            QVERIFY(read);
+            name = read->first().name;
+        } else {
+            const auto read = RecordJson::decodeWorkspaces(file, nullptr, &repairs);
+            QVERIFY(read);
+            const Workspace& window = read->first();
+            name = window.name.size() > window.tabs.first().title.size() ? window.name : window.tabs.first().title;
+        }
+        QCOMPARE(name.size(), ReadLimits::maximumNameLength);
+        QVERIFY(name.endsWith(NameLength::mark));
+        const QStringList cuts = repairs.filter("was cut");
+        QCOMPARE(cuts.size(), 1);
+        QVERIFY2(cuts.first().startsWith(note), qPrintable(cuts.first()));
+    }
+
+    void nameCutKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const qsizetype limit = ReadLimits::maximumNameLength;
+        const QString fits(limit, 'a');
+        QTest::newRow("fits exactly") << fits << fits;
+        QTest::newRow("one too many") << fits + "b" << QString(limit - 1, 'a') + NameLength::mark;
+        // An accent after the last kept letter would be cut off from it: the letter goes too.
+        const QString accented = QString(limit - 2, 'a') + QString("e\u0301") + "tail";
+        QTest::newRow("letter and accent") << accented << QString(limit - 2, 'a') + NameLength::mark;
+        // A character outside the BMP is two UTF-16 units and is never split.
+        const QString emoji = QString(limit - 2, 'a') + QString::fromUcs4(U"\U0001F600") + "tail";
+        QTest::newRow("surrogate pair") << emoji << QString(limit - 2, 'a') + NameLength::mark;
+    }
+    void nameCutKeepsWholeCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(NameLength::cut(name), expected);
+        QCOMPARE(NameLength::cutUtf8(name.toStdString()), expected);
+    }
+
     void historyPathFromFileMustStayInHistoryFolder_data()
     {
         QTest::addColumn<QString>("stored");
@@ -265,7 +337,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, kept);
         stored.replace("HOME", m_home->home());
-        const TabItem tab = RecordJson::tabFromJson(JsonFields::parse(tabJson(stored.toUtf8())));
+        const TabItem tab = RecordJson::tabFromJson(JsonFields::parse(tabJson(stored.toUtf8()), windowShape().field("tabs")->element()));
         QCOMPARE(tab.customHistoryPath, kept ? stored : AppPaths::defaultHistoryPath(tab.id));
     }
 

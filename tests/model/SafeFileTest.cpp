@@ -189,6 +189,30 @@ private slots:
         QCOMPARE(SafeFile::read(QStringLiteral("/proc/self/maps")).status, SafeFile::ReadStatus::Read);
     }
 
+    // The cap holds to the byte; a sparse file makes the one over it without writing 64 MB.
+    void sizeCapIsExact_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the cap") << SafeFile::maximumFileSize << true;
+        QTest::newRow("one byte over") << SafeFile::maximumFileSize + 1 << false;
+    }
+    void sizeCapIsExact()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QTemporaryDir folder;
+        const QString path = folder.path() + "/state.json";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+        file.close();
+        const SafeFile::ReadResult result = SafeFile::read(ConfinedPath(folder.path(), path));
+        QCOMPARE(result.status, read ? SafeFile::ReadStatus::Read : SafeFile::ReadStatus::Unreadable);
+        QCOMPARE(result.bytes.size(), read ? size : 0);
+        if (!read)
+            QCOMPARE(result.error, QString("it is larger than 64 MB, the most Tarnwick reads from one file"));
+    }
+
     void confinedWriteNeverGoesThroughLinks_data()
     {
         QTest::addColumn<QString>("obstacle");

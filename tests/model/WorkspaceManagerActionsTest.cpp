@@ -1,6 +1,8 @@
 #include "WorkspaceManagerFixture.h"
 
 #include "AppPaths.h"
+#include "NameLength.h"
+#include "ReadLimits.h"
 #include "RecordJson.h"
 
 #include <QtTest>
@@ -308,6 +310,25 @@ private slots:
         QCOMPARE(saved->first().tabs[1].title, QString("Logs"));
         QVERIFY(manager().isTiled());
         QVERIFY(f->terminals.calls.isEmpty());
+    }
+
+    // A pasted name too long to show is cut as it is given, so the file never holds one the next
+    // start would have to repair.
+    void longNamesAreCutWhenGiven()
+    {
+        const QList<Workspace> windows = f->useWindows({WorkspaceManagerFixture::window("A", QRectF(), false, 1)});
+        const QString pasted(1 << 20, 'p');
+        manager().renameWorkspace(windows[0].id, pasted);
+        manager().renameTab(windows[0].id, windows[0].tabs[0].id, pasted);
+        manager().createWorkspace(pasted);
+        manager().saveCurrentLayout(pasted);
+        const QString cut = QString(ReadLimits::maximumNameLength - 1, 'p') + NameLength::mark;
+        const auto saved = RecordJson::decodeWorkspaces(TestHome::read(f->statePath()));
+        QVERIFY(saved);
+        QCOMPARE(saved->first().name, cut);
+        QCOMPARE(saved->first().tabs[0].title, cut);
+        QCOMPARE(saved->last().name, cut);
+        QCOMPARE(manager().savedLayouts().first().name, cut);
     }
 
     void unknownIdsChangeAndWriteNothing_data()

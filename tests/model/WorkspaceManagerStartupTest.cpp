@@ -333,6 +333,9 @@ private slots:
         QTest::newRow("history path elsewhere")
             << "state.json" << QByteArray(windows).replace(first.tabs[0].customHistoryPath.toUtf8(), "/etc/passwd")
             << "named a history file outside" << home;
+        QTest::newRow("1 MB window name")
+            << "state.json" << QByteArray(windows).replace("\"name\":\"First\"", "\"name\":\"" + QByteArray(1 << 20, 'n') + "\"")
+            << "the name of window \"nnn" << home;
         const SavedLayout layout{QUuid::createUuid(), "Twice", {{first.id, 1, 2, 3, 4, std::nullopt}}};
         QTest::newRow("repeated layout id") << "layouts.json" << RecordJson::encodeLayouts({layout, layout})
                                             << "layout \"Twice\" shared its id" << home;
@@ -411,6 +414,9 @@ private slots:
         QTest::newRow("bad value in the second window")
             << QByteArray(state).replace(QByteArray("\"name\":\"B\""), QByteArray("\"name\":7"))
             << "window 2: \"name\": expected a string";
+        QByteArray wide = "[" + QByteArray("[],").repeated(1'000'000);
+        wide.chop(1);
+        QTest::newRow("wide list") << wide + "]" << "more than 1000 windows";
     }
     void setAsideReasonSaysWhatIsWrong()
     {
