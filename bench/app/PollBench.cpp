@@ -1,5 +1,5 @@
-// Prints what the process poll costs the running application: the GUI thread's CPU time per poll
-// period (0.8 s) and the whole process's, with 50 tabs (each with its own shell) and 2,000
+// Prints what the process poll costs the running application: the CPU time per poll period (0.8 s)
+// of the GUI thread, of the thread that reads the process table and of the whole process, with 50 tabs (each with its own shell) and 2,000
 // sleeping processes of the bench's own in the process table, and how late a frame-rate timer
 // fires meanwhile (a late timer is a lost frame).
 //
@@ -12,6 +12,7 @@
 #include "TarnwickApp.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,12 +35,31 @@ namespace {
 constexpr int tabCount = 50;
 constexpr double pollPeriodMs = 800;
 constexpr int frameMs = 16;
+// The name the poll's worker thread runs under.
+const QByteArray pollThreadName("process poll");
 
 double cpuMilliseconds(clockid_t clock)
 {
     timespec now {};
     ::clock_gettime(clock, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The CPU time of this process's thread with the given name, from the scheduler's figures; 0 while
+// no such thread runs.
+double threadCpuMilliseconds(const QByteArray& name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!schedstat.open(QIODevice::ReadOnly))
+            return 0;
+        return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return 0;
 }
 
 // Children that only wait: entries of the process table and nothing else. They die with the
@@ -111,8 +131,10 @@ int main(int argc, char* argv[])
     qputenv("SHELL", QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("zsh"))));
     double guiStart = 0;
     double processStart = 0;
+    double pollThreadStart = 0;
     double guiCpu = 0;
     double processCpu = 0;
+    double pollThreadCpu = 0;
     std::vector<double> lateness;
     QElapsedTimer sinceLastFrame;
     QTimer frames;
@@ -129,10 +151,12 @@ int main(int argc, char* argv[])
     QTimer::singleShot(warmupMs, [&] {
         guiStart = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         processStart = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        pollThreadStart = threadCpuMilliseconds(pollThreadName);
     });
     QTimer::singleShot(warmupMs + seconds * 1000, [&] {
         guiCpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
         processCpu = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        pollThreadCpu = threadCpuMilliseconds(pollThreadName) - pollThreadStart;
         frames.start();
     });
     QTimer::singleShot(warmupMs + 2 * seconds * 1000, &app, &QApplication::quit);
@@ -144,6 +168,7 @@ int main(int argc, char* argv[])
                 sleepers.size(), seconds, polls,
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  GUI thread CPU per poll period:  %7.2f ms\n", guiCpu / polls);
+    std::printf("  poll thread CPU per poll period: %7.2f ms\n", pollThreadCpu / polls);
     std::printf("  whole process CPU per period:    %7.2f ms\n", processCpu / polls);
     std::printf("  %d ms timer lateness:            median %.2f ms, 99th %.2f ms, max %.2f ms\n", frameMs,
                 percentile(lateness, 0.5), percentile(lateness, 0.99), percentile(lateness, 1.0));

@@ -119,7 +119,7 @@ void measurePoll(int tabCount)
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit); // let the shells reach their prompts
     loop.exec();
-    const ProcessInspector inspector;
+    ProcessInspector inspector;
     const double poll = millisecondsPerRun(100, [&] { inspector.pollTabStates(tabs); });
     const double table = millisecondsPerRun(100, [] { ProcessTable::capture(); });
     std::printf("  poll of %d idle zsh tabs: %.2f ms (snapshot %.2f ms + per-tab reads %.3f ms per tab)\n",

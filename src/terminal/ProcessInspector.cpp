@@ -28,21 +28,36 @@ QByteArrayView lastPathComponentBytes(QByteArrayView path)
 } // namespace
 
 ProcessInspector::ProcessInspector(ProcDirectory proc)
-    : m_proc(std::move(proc))
+    : m_proc(std::move(proc)), m_tableReader(m_proc.root())
 {
 }
 
-TabProcessState ProcessInspector::pollTabStates(QList<TabProcessQuery> tabs) const
+TabProcessState ProcessInspector::pollTabStates(QList<TabProcessQuery> tabs)
 {
     readForegroundGroups(tabs);
     return inspectSnapshot(tabs);
 }
 
-TabProcessState ProcessInspector::inspectSnapshot(const QList<TabProcessQuery> &tabs) const
+TabProcessState ProcessInspector::inspectSnapshot(const QList<TabProcessQuery> &tabs)
 {
     if (tabs.isEmpty())
         return {};
-    return inspectTabs(ProcessTable::capture(m_proc.root()), tabs);
+    return inspectTabs(snapshotFor(tabs), tabs);
+}
+
+ProcessTable ProcessInspector::snapshotFor(const QList<TabProcessQuery> &tabs)
+{
+    std::vector<pid_t> shells;
+    std::vector<pid_t> groups;
+    for (const TabProcessQuery &tab : tabs) {
+        // Without its shell, a terminal's session is unknown, and so is where its foreground
+        // group's members may be: only the whole table tells.
+        if (tab.shellPid <= 0 && tab.foregroundGroup > 0)
+            return m_tableReader.readAll();
+        shells.push_back(tab.shellPid);
+        groups.push_back(tab.foregroundGroup);
+    }
+    return m_tableReader.readScoped(shells, groups);
 }
 
 void ProcessInspector::readForegroundGroups(QList<TabProcessQuery> &tabs)
@@ -66,14 +81,14 @@ TabProcessState ProcessInspector::inspectTabs(const ProcessTable &table, const Q
     return state;
 }
 
-std::optional<QString> ProcessInspector::workingDirectory(const TabProcessQuery &tab) const
+std::optional<QString> ProcessInspector::workingDirectory(const TabProcessQuery &tab)
 {
     const QHash<QUuid, QString> directories = workingDirectories({tab});
     const auto found = directories.constFind(tab.tabId);
     return found == directories.cend() ? std::nullopt : std::optional<QString>(*found);
 }
 
-QHash<QUuid, QString> ProcessInspector::workingDirectories(QList<TabProcessQuery> tabs) const
+QHash<QUuid, QString> ProcessInspector::workingDirectories(QList<TabProcessQuery> tabs)
 {
     readForegroundGroups(tabs);
     // An idle shell leads its terminal's foreground group: the process table is read only when
@@ -86,7 +101,7 @@ QHash<QUuid, QString> ProcessInspector::workingDirectories(QList<TabProcessQuery
             foreground = tab.shellPid;
         } else if (tab.foregroundGroup > 0) {
             if (!table)
-                table = ProcessTable::capture(m_proc.root());
+                table = snapshotFor(tabs);
             foreground = foregroundPid(tab, *table);
         }
         if (const auto directory = tabDirectory(tab, foreground))

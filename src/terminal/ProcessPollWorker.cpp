@@ -37,8 +37,9 @@ void ProcessPollWorker::inspect(QList<TabProcessQuery> tabs, std::function<void(
     }
     QMetaObject::invokeMethod(
         m_threadSide,
-        [this, inspector = m_inspector, tabs = std::move(tabs), done = std::move(done)]() mutable {
-            TabProcessState state = inspector.inspectSnapshot(tabs);
+        [this, tabs = std::move(tabs), done = std::move(done)]() mutable {
+            // Only this thread uses the inspector, one reading after the other.
+            TabProcessState state = m_inspector.inspectSnapshot(tabs);
             QMetaObject::invokeMethod(
                 this, [state = std::move(state), done = std::move(done)] { done(state); }, Qt::QueuedConnection);
         },

@@ -32,7 +32,7 @@ private:
     // back while the application object goes would reach a torn-down event loop.
     void stop();
 
-    ProcessInspector m_inspector;
+    ProcessInspector m_inspector; // used on m_thread only, once constructed
     QThread m_thread;
     QObject* m_threadSide = nullptr; // lives on m_thread while it runs
     bool m_stopped = false;

@@ -1,26 +1,11 @@
 #include "ProcessTable.h"
 
-#include <QFile>
+#include "ProcessTableReader.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-bool isPidName(const char *name)
-{
-    if (*name == '\0')
-        return false;
-    for (const char *c = name; *c; ++c) {
-        if (*c < '0' || *c > '9')
-            return false;
-    }
-    return true;
-}
 
 // Splits the fields after the name; returns false when a field is missing or not a number.
 bool parseNumbers(std::string_view rest, long *out, int count)
@@ -39,22 +24,6 @@ bool parseNumbers(std::string_view rest, long *out, int count)
         pos = end == std::string_view::npos ? rest.size() : end;
     }
     return true;
-}
-
-std::optional<ProcessRecord> readStat(int procDirFd, const char *pidName)
-{
-    char path[300]; // a directory entry name is at most 255 bytes
-    std::snprintf(path, sizeof path, "%s/stat", pidName);
-    const int fd = ::openat(procDirFd, path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    // A stat line is a few hundred bytes; one read takes all of it.
-    char buffer[1024];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    if (n <= 0)
-        return std::nullopt;
-    return ProcessTable::parseStatLine(std::string_view(buffer, size_t(n)));
 }
 
 } // namespace
@@ -106,21 +75,7 @@ std::optional<ProcessRecord> ProcessTable::parseStatLine(std::string_view line)
 
 ProcessTable ProcessTable::capture(const QString &procRoot)
 {
-    std::vector<ProcessRecord> records;
-    DIR *dir = ::opendir(QFile::encodeName(procRoot).constData());
-    if (!dir)
-        return {};
-    const int dirFd = ::dirfd(dir);
-    records.reserve(512);
-    while (const dirent *entry = ::readdir(dir)) {
-        if (!isPidName(entry->d_name))
-            continue;
-        // A process that ends during the scan simply drops out.
-        if (auto record = readStat(dirFd, entry->d_name))
-            records.push_back(std::move(*record));
-    }
-    ::closedir(dir);
-    return ProcessTable(std::move(records));
+    return ProcessTableReader(procRoot).readAll();
 }
 
 const ProcessRecord *ProcessTable::find(pid_t pid) const

@@ -89,6 +89,8 @@ private slots:
     void foregroundCommandMarksTabAndNamesIt();
     void pipelineIsNamedAfterItsLastMember();
     void backgroundJobMarksTabButKeepsShellName();
+    void jobOfNestedShellIsNamedAsByWholeTable();
+    void terminalWithoutShellReadsWholeTable();
     void directoryFollowsCd_data();
     void directoryFollowsCd();
     void directoryOfForegroundProcessWins();
@@ -114,7 +116,8 @@ void ProcessInspectorTest::init()
     const QString test = QString::fromLatin1(QTest::currentTestFunction());
     if (test.startsWith(QLatin1String("idle")) || test.startsWith(QLatin1String("foreground"))
         || test.startsWith(QLatin1String("pipeline")) || test.startsWith(QLatin1String("background"))
-        || test.startsWith(QLatin1String("directory")) || test.startsWith(QLatin1String("gone"))) {
+        || test.startsWith(QLatin1String("directory")) || test.startsWith(QLatin1String("gone"))
+        || test.startsWith(QLatin1String("job"))) {
         if (QStandardPaths::findExecutable(QStringLiteral("zsh")).isEmpty())
             QSKIP("zsh is not installed");
         m_tab = std::make_unique<ShellTab>(m_startDirectory);
@@ -297,6 +300,53 @@ void ProcessInspectorTest::backgroundJobMarksTabButKeepsShellName()
     QVERIFY(state.runningTabIds.contains(m_tab->tabId));
     QCOMPARE(state.foregroundProcessNames.value(m_tab->tabId), QStringLiteral("zsh"));
     QCOMPARE(ProcessInspector::runningProcessesSummary(state), QStringList({"zsh"}));
+}
+
+void ProcessInspectorTest::jobOfNestedShellIsNamedAsByWholeTable()
+{
+    // The foreground job belongs to a shell run from the tab's shell, so it is no child of the
+    // tab's shell; it is a pipeline, named after its last member.
+    m_tab->type("zsh -f -i");
+    m_tab->type("sleep 30 | cat");
+    QTRY_COMPARE(m_inspector.pollTabStates({m_tab->query()}).foregroundProcessNames.value(m_tab->tabId),
+                 QStringLiteral("cat"));
+    QList<TabProcessQuery> queries {m_tab->query()};
+    ProcessInspector::readForegroundGroups(queries);
+    QVERIFY(queries.first().foregroundGroup != queries.first().shellPid);
+    const TabProcessState state = m_inspector.inspectSnapshot(queries);
+    QVERIFY(state.runningTabIds.contains(m_tab->tabId));
+    QVERIFY(state == m_inspector.inspectTabs(ProcessTable::capture(), queries));
+
+    // The job ends: the nested shell is in front again, and still a child.
+    m_tab->pty.write("\x03");
+    QTRY_COMPARE(m_inspector.pollTabStates({m_tab->query()}).foregroundProcessNames.value(m_tab->tabId),
+                 QStringLiteral("zsh"));
+    QVERIFY(m_inspector.pollTabStates({m_tab->query()}).runningTabIds.contains(m_tab->tabId));
+}
+
+void ProcessInspectorTest::terminalWithoutShellReadsWholeTable()
+{
+    // Whose session the foreground group is in is unknown without the shell: the group's
+    // members are found all the same.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const auto writeStat = [&](const QByteArray &line) {
+        const QString folder = QString::fromLatin1(line.left(line.indexOf(' ')));
+        QDir(root.path()).mkpath(folder);
+        QFile file(root.filePath(folder + QStringLiteral("/stat")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(line);
+    };
+    writeStat("300 (zsh) S 1 300 300 34816 310 0\n");
+    writeStat("310 (make) S 300 310 300 34816 310 0\n");
+    writeStat("311 (cc1) S 310 310 300 34816 310 0\n");
+
+    ProcessInspector inspector {ProcDirectory(root.path())};
+    const QUuid tab = QUuid::createUuid();
+    const QList<TabProcessQuery> queries {{tab, 0, -1, 310}};
+    const TabProcessState state = inspector.inspectSnapshot(queries);
+    QCOMPARE(state.foregroundProcessNames.value(tab), QStringLiteral("cc1"));
+    QVERIFY(state == inspector.inspectTabs(ProcessTable::capture(root.path()), queries));
 }
 
 void ProcessInspectorTest::directoryFollowsCd_data()

@@ -1,4 +1,5 @@
 #include "ProcessTable.h"
+#include "ProcessTableReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,56 @@ ProcessRecord record(pid_t pid, pid_t parentPid, pid_t group)
     return r;
 }
 
+// A stand-in /proc folder: one folder with a stat file per process.
+class FakeProc {
+public:
+    bool isValid() const { return m_root.isValid(); }
+    QString root() const { return m_root.path(); }
+
+    // Applies one change: "pid ppid pgrp session name" writes a process (over the old one,
+    // as a process that changes in place), "-pid" removes it, "~pid ppid pgrp session name"
+    // puts a new folder in its place (a new process under a recycled number).
+    bool apply(const QByteArray &change)
+    {
+        QDir dir(root());
+        if (change.startsWith('-'))
+            return dir.rename(QString::fromLatin1(change.mid(1)), QStringLiteral("gone%1").arg(++m_renames));
+        const QList<QByteArray> fields = QByteArray(change).replace('~', "").split(' ');
+        const QString folder = QString::fromLatin1(fields[0]);
+        const QString target = change.startsWith('~') ? QStringLiteral("new%1").arg(++m_renames) : folder;
+        dir.mkpath(target);
+        QFile stat(dir.filePath(target + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        stat.write(fields[0] + " (" + fields[4] + ") S " + fields[1] + ' ' + fields[2] + ' ' + fields[3] + " 34816 -1 0\n");
+        stat.close();
+        if (target == folder)
+            return true;
+        // Both folders exist at once for a moment, so the new one cannot reuse the old inode.
+        return dir.rename(folder, QStringLiteral("old%1").arg(m_renames)) && dir.rename(target, folder);
+    }
+
+private:
+    QTemporaryDir m_root;
+    int m_renames = 0;
+};
+
+// What the poll asks of a snapshot about one shell and one foreground group.
+QByteArray answers(const ProcessTable &table, pid_t shell, pid_t group, const QList<int> &pids)
+{
+    QByteArray text = "children:" + QByteArray::number(table.hasChildOf(shell)) + " group:";
+    for (const ProcessRecord *member : table.groupMembers(group))
+        text += QByteArray::number(member->pid) + ',';
+    for (const int pid : pids) {
+        const ProcessRecord *record = table.find(pid);
+        text += " " + QByteArray::number(pid) + '=';
+        if (record)
+            text += QByteArray::number(record->parentPid) + '/' + QByteArray::number(record->processGroup) + '/'
+                    + QByteArray::number(record->session) + '/' + QByteArray::fromStdString(record->shortName);
+    }
+    return text;
+}
+
 } // namespace
 
 class ProcessTableTest : public QObject {
@@ -31,6 +82,8 @@ private slots:
     void captureReadsEveryProcessFolderOnly();
     void captureSeesThisProcess();
     void queriesOverSnapshot();
+    void scopedReadingAnswersAsWholeTable_data();
+    void scopedReadingAnswersAsWholeTable();
 };
 
 void ProcessTableTest::parsesStatLines_data()
@@ -130,6 +183,74 @@ void ProcessTableTest::queriesOverSnapshot()
     QVERIFY(!table.find(11));
     QCOMPARE(table.groupMembers(30).size(), size_t(2));
     QVERIFY(table.groupMembers(99).empty());
+}
+
+void ProcessTableTest::scopedReadingAnswersAsWholeTable_data()
+{
+    QTest::addColumn<QByteArrayList>("changes"); // made between the first and the second reading
+    QTest::addColumn<int>("group");             // the terminal's foreground group at the second
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray untouched = "children:1 group:120, 100=50/100/100/zsh 120=110/120/100/sleep 131=100/130/100/cat 210=200/210/200/vim";
+    QTest::newRow("nothing changes") << QByteArrayList() << 120 << untouched;
+    QTest::newRow("unrelated processes come and go") << QByteArrayList {"300 200 300 200 ls", "-210"} << 120
+                                                     << QByteArray("children:1 group:120, 100=50/100/100/zsh 120=110/120/100/sleep 131=100/130/100/cat 210=");
+    QTest::newRow("foreground job ends") << QByteArrayList {"-120"} << 120
+                                         << QByteArray("children:1 group: 100=50/100/100/zsh 120= 131=100/130/100/cat 210=200/210/200/vim");
+    QTest::newRow("pipeline brought to the foreground") << QByteArrayList() << 130
+                                                        << QByteArray("children:1 group:130,131, 100=50/100/100/zsh 120=110/120/100/sleep 131=100/130/100/cat 210=200/210/200/vim");
+    QTest::newRow("job's process forks a new member")
+        << QByteArrayList {"121 120 120 100 cc1"} << 120
+        << QByteArray("children:1 group:120,121, 100=50/100/100/zsh 120=110/120/100/sleep 131=100/130/100/cat 210=200/210/200/vim");
+    QTest::newRow("job outlives its parent")
+        << QByteArrayList {"-110", "120 1 120 100 sleep"} << 120
+        << QByteArray("children:1 group:120, 100=50/100/100/zsh 120=1/120/100/sleep 131=100/130/100/cat 210=200/210/200/vim");
+    QTest::newRow("process changes its group within the session")
+        << QByteArrayList {"131 100 120 100 cat"} << 120
+        << QByteArray("children:1 group:120,131, 100=50/100/100/zsh 120=110/120/100/sleep 131=100/120/100/cat 210=200/210/200/vim");
+    QTest::newRow("recycled number now a child of the shell")
+        << QByteArrayList {"~210 100 130 100 tee", "-110", "-130", "-131", "-140", "120 1 120 100 sleep"} << 130
+        << QByteArray("children:1 group:210, 100=50/100/100/zsh 120=1/120/100/sleep 131= 210=100/130/100/tee");
+    QTest::newRow("last children end")
+        << QByteArrayList {"-110", "-130", "-131", "-140"} << 120
+        << QByteArray("children:0 group:120, 100=50/100/100/zsh 120=110/120/100/sleep 131= 210=200/210/200/vim");
+    QTest::newRow("shell gone")
+        << QByteArrayList {"-100"} << 120
+        << QByteArray("children:1 group:120, 100= 120=110/120/100/sleep 131=100/130/100/cat 210=200/210/200/vim");
+}
+
+void ProcessTableTest::scopedReadingAnswersAsWholeTable()
+{
+    QFETCH(QByteArrayList, changes);
+    QFETCH(int, group);
+
+    FakeProc proc;
+    QVERIFY(proc.isValid());
+    // A tab's shell (100) runs a nested shell (110) whose job (120) is in the foreground, a
+    // pipeline in the background (130, 131) and a child that left the session (140); another
+    // session (200, 210) belongs to no tab.
+    for (const QByteArray &process : {"1 0 1 1 init", "50 1 50 50 tarnwick", "100 50 100 100 zsh", "110 100 110 100 bash",
+                                      "120 110 120 100 sleep", "130 100 130 100 sleep", "131 100 130 100 cat",
+                                      "140 100 140 140 daemon", "200 50 200 200 zsh", "210 200 210 200 vim"})
+        QVERIFY(proc.apply(process));
+
+    // The scoped snapshot answers as the whole table does, but for the other session's
+    // processes, which it leaves out.
+    ProcessTableReader reader(proc.root());
+    const QList<int> tabProcesses {100, 120, 131};
+    const ProcessTable first = reader.readScoped({100}, {120});
+    QCOMPARE(answers(first, 100, 120, tabProcesses), answers(ProcessTable::capture(proc.root()), 100, 120, tabProcesses));
+    QVERIFY(!first.find(200) && !first.find(210));
+    for (const QByteArray &change : changes)
+        QVERIFY2(proc.apply(change), change.constData());
+
+    const ProcessTable second = reader.readScoped({100}, {group});
+    QCOMPARE(answers(second, 100, group, tabProcesses), answers(ProcessTable::capture(proc.root()), 100, group, tabProcesses));
+    QVERIFY(!second.find(200));
+    QTEST(answers(ProcessTable::capture(proc.root()), 100, group, {100, 120, 131, 210}), "expected");
+    // A process of the tab under a recycled number is seen at once.
+    if (const ProcessRecord *recycled = ProcessTable::capture(proc.root()).find(210); recycled && recycled->session == 100)
+        QVERIFY(second.find(210));
 }
 
 QTEST_GUILESS_MAIN(ProcessTableTest)
