@@ -15,10 +15,13 @@ constexpr std::size_t passBytes = 32 * 1024;
 // The thread only polls and copies.
 constexpr std::size_t threadStackBytes = 128 * 1024;
 constexpr qsizetype initialBufferBytes = 4096;
-// Far below a frame, so typed echo shows no later.
+// Far below a frame: output that keeps coming is shown no later for it.
 constexpr int refillWaitMs = 1;
 constexpr std::chrono::milliseconds batchWait{4};
 using Clock = std::chrono::steady_clock;
+// Output after a quiet moment this long (typed echo, a prompt) is handed over as soon as the
+// terminal holds no more; only output that keeps coming is gathered.
+constexpr std::chrono::milliseconds quietGap{16};
 constexpr std::size_t smallReadBytes = 1024;
 constexpr std::chrono::microseconds gatherPause{150};
 
@@ -173,6 +176,7 @@ bool PtyReader::readPass()
         serving = m_catchUpRequests; // every read below starts after these requests
     }
     char *const buffer = m_passBuffer.get();
+    bool gather = Clock::now() - m_lastOutput < quietGap;
     for (;;) {
         std::size_t got = 0;
         // Output that trickles in is still handed over within a few milliseconds.
@@ -189,7 +193,7 @@ bool PtyReader::readPass()
                 // the CPU) for the same output. One short read at the end of a larger burst does
                 // not wait, nor does a producer fast enough to fill whole reads.
                 const bool shortRead = std::size_t(n) < smallReadBytes;
-                if (shortRead && previousReadShort && got < passBytes && Clock::now() < batchEnd)
+                if (gather && shortRead && previousReadShort && got < passBytes && Clock::now() < batchEnd)
                     std::this_thread::sleep_for(gatherPause);
                 previousReadShort = shortRead;
                 continue;
@@ -198,13 +202,16 @@ bool PtyReader::readPass()
                 continue;
             // In a flood the kernel refills a few kilobytes at a time; waiting a moment for the
             // next refill hands over fewer, larger slices, which costs the GUI thread far less.
-            if (n < 0 && errno == EAGAIN && got > 0 && Clock::now() < batchEnd && moreArrivesShortly())
+            if (n < 0 && errno == EAGAIN && gather && got > 0 && Clock::now() < batchEnd && moreArrivesShortly())
                 continue;
             // EIO (or end of file): every slave descriptor is closed and nothing more will come.
             empty = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
             hungUp = !empty;
             break;
         }
+        if (got > 0)
+            m_lastOutput = Clock::now();
+        gather = true;
         bool arrivedInEmpty = false;
         bool full = false;
         {

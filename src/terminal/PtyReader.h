@@ -56,6 +56,8 @@ private:
     void run();
     static void *threadMain(void *reader);
     // Reads until the terminal is empty, the buffer is full or it hangs up; false when it hung up.
+    // Output that keeps coming is gathered for a moment before it is handed over; the first after
+    // a quiet moment is handed over at once.
     bool readPass();
     bool moreArrivesShortly() const;
     void wake();
@@ -74,6 +76,8 @@ private:
     // One pass's reads land here. On the heap rather than the thread's stack, whose large frames
     // are touched page by page on entry; here only what output fills is ever resident.
     const std::unique_ptr<char[]> m_passBuffer;
+    // When the thread last read output; only the thread touches it.
+    std::chrono::steady_clock::time_point m_lastOutput;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

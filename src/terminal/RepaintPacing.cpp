@@ -4,11 +4,11 @@
 
 qint64 RepaintPacing::delayMs(const Moment& moment)
 {
-    const qint64 cap = moment.synchronizedOutput ? synchronizedCapMs : frameMs;
-    const qint64 waited = moment.sinceFirstUnpaintedMs;
     qint64 delay = 0;
-    if (waited < cap)
-        delay = moment.synchronizedOutput ? cap - waited : std::min(mergeMs, cap - waited);
+    if (moment.synchronizedOutput)
+        delay = synchronizedCapMs - moment.sinceFirstUnpaintedMs;
+    // Output that keeps coming waits for the next frame; after a pause of at least a frame there
+    // is nothing to merge with, and the repaint goes at once.
     if (moment.sinceLastRepaintMs) {
         const qint64 interval = std::clamp(3 * moment.lastPaintCostMs, frameMs, slowestFrameMs);
         delay = std::max(delay, interval - *moment.sinceLastRepaintMs);

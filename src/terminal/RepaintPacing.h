@@ -4,11 +4,12 @@
 
 #include <optional>
 
-// When a terminal view repaints output that keeps arriving. Output is merged into one frame: the
-// repaint waits until output pauses briefly, but no longer than a frame after the first unpainted
-// byte. Frames never come closer together than one frame, however the output trickles in, and
-// while frames are costly (a screen of ideographs drawn for the first time) only as often as
-// leaves the GUI thread twice as much time for reading, typing and other windows as for painting.
+// When a terminal view repaints output. The first output after a quiet moment is painted at once,
+// so typed echo shows as soon as it arrives. Output that keeps coming is merged: frames never come
+// closer together than one frame, however the output trickles in, and while frames are costly (a
+// screen of ideographs drawn for the first time) only as often as leaves the GUI thread twice as
+// much time for reading, typing and other windows as for painting. A program inside a synchronized
+// update is given longer to finish it.
 class RepaintPacing
 {
 public:
@@ -18,14 +19,12 @@ public:
         // Empty before the first repaint.
         std::optional<qint64> sinceLastRepaintMs;
         qint64 lastPaintCostMs = 0;
-        // A program inside a synchronized update is given longer to finish it.
         bool synchronizedOutput = false;
     };
 
     // How long to wait before repainting; zero means now.
     static qint64 delayMs(const Moment& moment);
 
-    static constexpr qint64 mergeMs = 4;
     static constexpr qint64 frameMs = 16;
     static constexpr qint64 synchronizedCapMs = 150;
     static constexpr qint64 slowestFrameMs = 50;

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-// When a terminal view repaints: merged output, the frame cap, the spacing between frames and
-// costly frames.
+// When a terminal view repaints: output after a pause at once, output that keeps coming once a
+// frame, costly frames further apart, synchronized updates given time to finish.
 class RepaintPacingTest : public QObject
 {
     Q_OBJECT
@@ -19,16 +19,14 @@ private slots:
         QTest::addColumn<bool>("synchronized");
         QTest::addColumn<qint64>("expected");
 
-        // After a pause, output waits only for more of the same burst.
-        QTest::newRow("first output ever") << qint64(0) << qint64(-1) << qint64(0) << false << qint64(4);
-        QTest::newRow("first output after a pause") << qint64(0) << qint64(2000) << qint64(2) << false << qint64(4);
-        // Output that keeps coming is painted a frame after the first unpainted byte at the latest.
-        QTest::newRow("burst near the cap") << qint64(14) << qint64(2000) << qint64(2) << false << qint64(2);
-        QTest::newRow("burst past the cap") << qint64(20) << qint64(2000) << qint64(2) << false << qint64(0);
-        // A trickle right after a repaint waits for the next frame, not for the merge delay.
+        // After a pause, output is painted at once: typed echo shows without delay.
+        QTest::newRow("first output ever") << qint64(0) << qint64(-1) << qint64(0) << false << qint64(0);
+        QTest::newRow("first output after a pause") << qint64(0) << qint64(2000) << qint64(2) << false << qint64(0);
+        QTest::newRow("output exactly a frame after the repaint") << qint64(0) << qint64(16) << qint64(2) << false << qint64(0);
+        // Output that keeps coming waits for the next frame, however long it has waited.
         QTest::newRow("trickle just after a repaint") << qint64(0) << qint64(3) << qint64(2) << false << qint64(13);
-        QTest::newRow("trickle past the cap, frame not due") << qint64(20) << qint64(10) << qint64(2) << false << qint64(6);
-        QTest::newRow("trickle a frame after the repaint") << qint64(0) << qint64(16) << qint64(2) << false << qint64(4);
+        QTest::newRow("trickle waited a while, frame not due") << qint64(8) << qint64(10) << qint64(2) << false << qint64(6);
+        QTest::newRow("trickle a frame after the repaint") << qint64(4) << qint64(20) << qint64(2) << false << qint64(0);
         // Costly frames leave twice their time for everything else, within a bound.
         QTest::newRow("5 ms frames keep the frame rate") << qint64(20) << qint64(10) << qint64(5) << false << qint64(6);
         QTest::newRow("15 ms frames come 45 ms apart") << qint64(20) << qint64(15) << qint64(15) << false << qint64(30);
@@ -36,6 +34,7 @@ private slots:
         // A synchronized update is given longer to finish.
         QTest::newRow("synchronized update") << qint64(0) << qint64(2000) << qint64(2) << true << qint64(150);
         QTest::newRow("synchronized update past its cap") << qint64(160) << qint64(2000) << qint64(2) << true << qint64(0);
+        QTest::newRow("synchronized update past its cap, frame not due") << qint64(160) << qint64(5) << qint64(2) << true << qint64(11);
     }
 
     void delay()
