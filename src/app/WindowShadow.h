@@ -15,8 +15,10 @@ public:
 
     explicit WindowShadow(QWidget* parent = nullptr);
 
-    // Places the shadow for a window frame (in parent coordinates) with the given look.
-    void follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius);
+    // Places the shadow for a window frame (in parent coordinates) with the given look. An opaque
+    // window hides the shadow's middle, which is then not drawn.
+    void follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius,
+                bool windowOpaque = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,5 +29,6 @@ private:
     QColor m_colour;
     int m_blurRadius = 0;
     double m_cornerRadius = 0;
+    bool m_windowOpaque = false;
     QPixmap m_patch;
 };
