@@ -107,7 +107,8 @@ __attribute__((noinline)) SteppedFigures runSteppedGlides(CanvasView& canvas, St
         for (int step = 0; step < steps; ++step) {
             const double before = threadCpuMs();
             driver.step(stepMs);
-            canvas.window()->repaint();  // draws what the step moved, as the next frame would
+            // Draws what the step moved, as the next frame would: the update request is posted.
+            QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             figures.stepCpuMs.append(threadCpuMs() - before);
         }

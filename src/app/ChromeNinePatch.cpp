@@ -6,54 +6,67 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <array>
 #include <cmath>
 
 namespace {
 
-// A template: the shape drawn at a size that holds its four corners and a straight stretch of
-// each edge between them, and what its centre holds.
+// The straight stretch of each edge in the template: every column of the top and bottom edges
+// (every row of the side edges) is the same there, so the edges are tiled from it in a few blits.
+constexpr int straight = 64;
+
+// The shape cut into nine pieces: corners, edges and what the centre holds.
 struct Template
 {
-    QPixmap pixmap;
-    int corner = 0;  // device pixels
+    std::array<QPixmap, 9> pieces;  // row by row: top-left, top, top-right, left, centre, ...
     bool centreEmpty = false;
     bool centreOpaque = false;
     QColor centreColour;
 };
 
-// The straight stretch between the template's corners; two pixels, so that a stretched copy of
-// it never samples a corner pixel whatever the scaling does.
-constexpr int straight = 2;
-
-Template makeTemplate(int cornerExtent, int scale, const ChromeNinePatch::Shape& shape)
+Template makeTemplate(const QMargins& corners, int scale, const ChromeNinePatch::Shape& shape)
 {
-    const int side = 2 * cornerExtent + straight;
-    QImage image(side * scale, side * scale, QImage::Format_ARGB32_Premultiplied);
+    const QSize size(corners.left() + straight + corners.right(), corners.top() + straight + corners.bottom());
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        shape(painter, QSize(side, side));
+        shape(painter, size);
     }
     Template result;
-    result.corner = cornerExtent * scale;
     const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
     result.centreEmpty = qAlpha(centre) == 0;
     result.centreOpaque = qAlpha(centre) == 255;
     result.centreColour = QColor::fromRgba(centre);
-    result.pixmap = QPixmap::fromImage(image);
+    const std::array<int, 4> xs = {0, corners.left(), corners.left() + straight, size.width()};
+    const std::array<int, 4> ys = {0, corners.top(), corners.top() + straight, size.height()};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const QRect piece(QPoint(xs[column] * scale, ys[row] * scale),
+                              QPoint(xs[column + 1] * scale - 1, ys[row + 1] * scale - 1));
+            QImage copy = image.copy(piece);
+            copy.setDevicePixelRatio(scale);
+            result.pieces[row * 3 + column] = QPixmap::fromImage(copy);
+        }
     return result;
 }
 
-const Template& cachedTemplate(const QString& look, int cornerExtent, int scale, const ChromeNinePatch::Shape& shape)
+const Template& cachedTemplate(const QString& look, const QMargins& corners, int scale,
+                               const ChromeNinePatch::Shape& shape)
 {
     // A few looks per theme (focused, unfocused, header, tab); both themes and two screens fit.
     static QCache<QString, Template> cache(64);
-    const QString key = QStringLiteral("%1/%2/%3").arg(look).arg(cornerExtent).arg(scale);
+    const QString key = QStringLiteral("%1/%2,%3,%4,%5/%6")
+                            .arg(look)
+                            .arg(corners.left())
+                            .arg(corners.top())
+                            .arg(corners.right())
+                            .arg(corners.bottom())
+                            .arg(scale);
     if (Template* found = cache.object(key))
         return *found;
-    auto* made = new Template(makeTemplate(cornerExtent, scale, shape));
-    cache.insert(key, made);
+    cache.insert(key, new Template(makeTemplate(corners, scale, shape)));
     return *cache.object(key);
 }
 
@@ -72,44 +85,44 @@ void ChromeNinePatch::drawDirect(QPainter& painter, const QRect& target, const S
     painter.restore();
 }
 
-void ChromeNinePatch::draw(QPainter& painter, const QRect& target, const QString& look, int cornerExtent,
+void ChromeNinePatch::draw(QPainter& painter, const QRect& target, const QString& look, const QMargins& corners,
                            const Shape& shape)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
     const QTransform transform = painter.worldTransform();
-    // Corners copied pixel for pixel only land where the direct drawing would put them when the
+    // Pieces copied pixel for pixel only land where the direct drawing would put them when the
     // target sits on whole device pixels.
     const bool wholePixels = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx())
                              && transform.dy() == std::floor(transform.dy());
-    const int side = 2 * cornerExtent + straight;
-    if (!isWholeNumber(ratio) || !wholePixels || target.width() < side || target.height() < side) {
+    const bool roomForCorners = target.width() >= corners.left() + corners.right() + 1
+                                && target.height() >= corners.top() + corners.bottom() + 1;
+    if (!isWholeNumber(ratio) || !wholePixels || !roomForCorners) {
         drawDirect(painter, target, shape);
         return;
     }
-    const int scale = int(std::lround(ratio));
-    const Template& patch = cachedTemplate(look, cornerExtent, scale, shape);
+    const Template& patch = cachedTemplate(look, corners, int(std::lround(ratio)), shape);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    // Logical columns and rows of the target, device pixels of the template: corner, middle, corner.
-    const int c = cornerExtent;
-    const QList<int> xs = {target.left(), target.left() + c, target.right() + 1 - c, target.right() + 1};
-    const QList<int> ys = {target.top(), target.top() + c, target.bottom() + 1 - c, target.bottom() + 1};
-    const int p = patch.corner, end = patch.pixmap.width();
-    const QList<int> sources = {0, p, end - p, end};
+    const std::array<int, 4> xs = {target.left(), target.left() + corners.left(), target.right() + 1 - corners.right(),
+                                   target.right() + 1};
+    const std::array<int, 4> ys = {target.top(), target.top() + corners.top(), target.bottom() + 1 - corners.bottom(),
+                                   target.bottom() + 1};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const QRect to(QPoint(xs[column], ys[row]), QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
+            const QPixmap& piece = patch.pieces[row * 3 + column];
             if (row == 1 && column == 1) {
                 if (patch.centreOpaque)
                     painter.fillRect(to, patch.centreColour);
                 else if (!patch.centreEmpty)
-                    painter.drawPixmap(QRectF(to), patch.pixmap, QRectF(QPointF(p, p), QPointF(end - p, end - p)));
-                continue;
+                    painter.drawTiledPixmap(to, piece);
+            } else if (row == 1 || column == 1) {
+                painter.drawTiledPixmap(to, piece);
+            } else {
+                painter.drawPixmap(to.topLeft(), piece);
             }
-            const QRectF from(QPointF(sources[column], sources[row]), QPointF(sources[column + 1], sources[row + 1]));
-            painter.drawPixmap(QRectF(to), patch.pixmap, from);
         }
     }
     painter.restore();

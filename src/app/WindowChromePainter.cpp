@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,13 +23,18 @@ int cornerExtent(double cornerRadius, double borderWidth)
     return int(std::ceil(cornerRadius + borderWidth)) + 1;
 }
 
-void draw(QPainter& painter, const QSize& size, WindowChromePainter::Source source, const QString& look, int extent,
-          const ChromeNinePatch::Shape& shape)
+void draw(QPainter& painter, const QSize& size, WindowChromePainter::Source source, const QString& look,
+          const QMargins& corners, const ChromeNinePatch::Shape& shape)
 {
     if (source == WindowChromePainter::Source::cache)
-        ChromeNinePatch::draw(painter, QRect(QPoint(), size), look, extent, shape);
+        ChromeNinePatch::draw(painter, QRect(QPoint(), size), look, corners, shape);
     else
         ChromeNinePatch::drawDirect(painter, QRect(QPoint(), size), shape);
+}
+
+QMargins evenly(int extent)
+{
+    return {extent, extent, extent, extent};
 }
 
 QPainterPath frameOutline(const QSize& size, double borderWidth, double cornerRadius)
@@ -43,35 +49,37 @@ QPainterPath frameOutline(const QSize& size, double borderWidth, double cornerRa
 
 void WindowChromePainter::paintFrame(QPainter& painter, const QSize& size, const FrameLook& look, Source source)
 {
-    // Panel, divider, then border over both: the border's antialiased edge covers the divider's ends.
     const int extent = cornerExtent(look.cornerRadius, look.borderWidth);
-    const QString shapeKey = QStringLiteral("%1/%2").arg(look.borderWidth).arg(look.cornerRadius);
-    draw(painter, size, source, QStringLiteral("frame-fill/") + colourKey(look.background) + shapeKey, extent,
-         [look](QPainter& p, const QSize& s) {
-             p.setRenderHint(QPainter::Antialiasing);
-             p.fillPath(frameOutline(s, look.borderWidth, look.cornerRadius), look.background);
-         });
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(look.divider, 1));
-    painter.drawLine(QPointF(look.dividerInset, look.dividerY), QPointF(size.width() - look.dividerInset, look.dividerY));
-    painter.restore();
-
-    draw(painter, size, source, QStringLiteral("frame-border/") + colourKey(look.border) + shapeKey, extent,
-         [look](QPainter& p, const QSize& s) {
-             p.setRenderHint(QPainter::Antialiasing);
-             p.setPen(QPen(look.border, look.borderWidth));
-             p.setBrush(Qt::NoBrush);
-             p.drawPath(frameOutline(s, look.borderWidth, look.cornerRadius));
-         });
+    // The divider lies in the template's top rows: its row never changes with the size.
+    const QMargins corners(extent, std::max(extent, int(std::ceil(look.dividerY)) + 2), extent, extent);
+    const QString key = QStringLiteral("frame/%1/%2/%3/%4/%5/%6/%7")
+                            .arg(colourKey(look.background), colourKey(look.border), colourKey(look.divider))
+                            .arg(look.borderWidth)
+                            .arg(look.cornerRadius)
+                            .arg(look.dividerInset)
+                            .arg(look.dividerY);
+    draw(painter, size, source, key, corners, [look](QPainter& p, const QSize& s) {
+        // Panel, divider, then the border over both: its antialiased edge covers the divider's ends.
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath outline = frameOutline(s, look.borderWidth, look.cornerRadius);
+        p.fillPath(outline, look.background);
+        p.setPen(QPen(look.divider, 1));
+        p.drawLine(QPointF(look.dividerInset, look.dividerY), QPointF(s.width() - look.dividerInset, look.dividerY));
+        p.setPen(QPen(look.border, look.borderWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
+    });
 }
 
 void WindowChromePainter::paintHeader(QPainter& painter, const QSize& size, const QColor& background,
                                       double cornerRadius, Source source)
 {
     const QString key = QStringLiteral("header/%1/%2").arg(colourKey(background)).arg(cornerRadius);
-    draw(painter, size, source, key, cornerExtent(cornerRadius, 0), [background, cornerRadius](QPainter& p, const QSize& s) {
+    const int extent = cornerExtent(cornerRadius, 0);
+    // The square lower half must not reach into the rows of the rounded corners.
+    if (size.height() / 2 < extent)
+        source = Source::direct;
+    draw(painter, size, source, key, evenly(extent), [background, cornerRadius](QPainter& p, const QSize& s) {
         QPainterPath shape;
         shape.setFillRule(Qt::WindingFill);
         shape.addRoundedRect(QRectF(QPointF(), QSizeF(s)), cornerRadius, cornerRadius);
@@ -85,7 +93,7 @@ void WindowChromePainter::paintActiveTab(QPainter& painter, const QSize& size, c
                                          const QColor& border, Source source)
 {
     const QString key = QStringLiteral("tab/%1/%2").arg(colourKey(background), colourKey(border));
-    draw(painter, size, source, key, cornerExtent(tabCornerRadius, 1), [background, border](QPainter& p, const QSize& s) {
+    draw(painter, size, source, key, evenly(cornerExtent(tabCornerRadius, 1)), [background, border](QPainter& p, const QSize& s) {
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(QPointF(), QSizeF(s)).adjusted(0.5, 0.5, -0.5, -0.5), tabCornerRadius,
