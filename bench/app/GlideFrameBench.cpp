@@ -107,8 +107,9 @@ __attribute__((noinline)) SteppedFigures runSteppedGlides(CanvasView& canvas, St
         for (int step = 0; step < steps; ++step) {
             const double before = threadCpuMs();
             driver.step(stepMs);
-            // Draws what the step moved, as the next frame would: the update request is posted.
-            QCoreApplication::sendPostedEvents();
+            // Draws the canvas's windows at once, as the next frame would after a step that
+            // moves them all (the dock below is left alone).
+            canvas.windowLayer()->repaint();
             QCoreApplication::processEvents();
             figures.stepCpuMs.append(threadCpuMs() - before);
         }
