@@ -1,9 +1,16 @@
 // Prints frame times while 20 windows glide between tiling arrangements and every terminal
 // streams output: the time between successive drawn steps of a gliding window (median and 95th
-// percentile), and how often a terminal was resized per glide (it should be once).
+// percentile), the GUI thread's CPU time per glide (with the pause after it; steadier than frame
+// times on a loaded machine), and how often a terminal was resized per glide (it should be once).
 //
 //   GlideFrameBench [seconds] [quiet]   # quiet: the terminals print nothing
+//   GlideFrameBench stepped [glides] [quiet]
 //   Uses $DISPLAY when set, else the offscreen platform.
+//
+// The stepped form runs the animations on a clock of its own, 16 ms a step, and draws every step
+// at once: it prints the GUI thread's CPU time per drawn step and per glide, independent of how
+// loaded the machine is, and under `valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='runSteppedGlides*'` the instructions of the glides alone.
 #include "CanvasView.h"
 #include "MenuCommands.h"
 #include "BenchState.h"
@@ -11,6 +18,7 @@
 #include "TerminalView.h"
 #include "WindowFrameView.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,8 +28,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 constexpr int windowCount = 20;
 constexpr int glideEveryMs = 450;  // a glide of 200 ms, then a pause with output only
@@ -54,6 +70,54 @@ public:
     }
 };
 
+// Animation time that moves only when told to, so every glide has the same steps.
+class SteppedAnimationDriver : public QAnimationDriver
+{
+public:
+    qint64 now = 0;
+    qint64 elapsed() const override { return now; }
+    void step(int ms)
+    {
+        now += ms;
+        advance();
+    }
+};
+
+using Preset = void (WorkspaceManager::*)(const QSizeF&);
+const QList<Preset> presets = {&WorkspaceManager::applyDynamicGrid, &WorkspaceManager::applyDynamicVerticalColumns,
+                               &WorkspaceManager::applyDynamicHorizontalRows};
+constexpr int stepMs = 16;
+
+struct SteppedFigures
+{
+    QList<double> stepCpuMs;
+    double totalCpuMs = 0;
+};
+
+// Glides and draws each step of each glide; the GUI thread's CPU time per step.
+__attribute__((noinline)) SteppedFigures runSteppedGlides(CanvasView& canvas, SteppedAnimationDriver& driver,
+                                                           int glides)
+{
+    SteppedFigures figures;
+    const double start = threadCpuMs();
+    const int steps = MotionTimings().windowGlideMs / stepMs + 2;
+    for (int glide = 0; glide < glides; ++glide) {
+        const Preset preset = presets[glide % presets.size()];
+        canvas.glide([&] { (canvas.manager().*preset)(canvas.canvasAreaSize()); });
+        for (int step = 0; step < steps; ++step) {
+            const double before = threadCpuMs();
+            driver.step(stepMs);
+            // Draws the canvas's windows at once, as the next frame would after a step that
+            // moves them all (the dock below is left alone).
+            canvas.windowLayer()->repaint();
+            QCoreApplication::processEvents();
+            figures.stepCpuMs.append(threadCpuMs() - before);
+        }
+    }
+    figures.totalCpuMs = threadCpuMs() - start;
+    return figures;
+}
+
 void writeWorkspaces(const QString& storage)
 {
     QList<Workspace> workspaces;
@@ -69,8 +133,9 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool stepped = argc > 1 && QByteArray(argv[1]) == "stepped";
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
-    const bool quiet = argc > 2 && QByteArray(argv[2]) == "quiet";
+    const bool quiet = (argc > 2 && QByteArray(argv[2]) == "quiet") || (argc > 3 && QByteArray(argv[3]) == "quiet");
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString script = home.path() + "/stream.sh";
@@ -95,10 +160,28 @@ int main(int argc, char* argv[])
     WorkspaceManager& manager = canvas.manager();
     recorder.watchedFrame = canvas.frameFor(manager.workspaces().first().id);
 
-    using Preset = void (WorkspaceManager::*)(const QSizeF&);
-    const QList<Preset> presets = {&WorkspaceManager::applyDynamicGrid, &WorkspaceManager::applyDynamicVerticalColumns,
-                                   &WorkspaceManager::applyDynamicHorizontalRows};
+    if (stepped) {
+        const int glideCount = argc > 2 ? std::max(1, atoi(argv[2])) : 12;
+        SteppedAnimationDriver driver;
+        // Let the shells start and the first screenful arrive.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        driver.install();
+        const SteppedFigures figures = runSteppedGlides(canvas, driver, glideCount);
+        std::printf("20 windows, %d glides of %d steps of %d ms on a stepped clock, %s\n", glideCount,
+                    MotionTimings().windowGlideMs / stepMs + 2, stepMs,
+                    quiet ? "terminals quiet" : "every terminal streaming");
+        std::printf("  GUI thread CPU per step: median %.1f ms, 95th %.1f ms, max %.1f ms\n",
+                    percentile(figures.stepCpuMs, 0.5), percentile(figures.stepCpuMs, 0.95),
+                    percentile(figures.stepCpuMs, 1.0));
+        std::printf("  GUI thread CPU per glide: %.1f ms\n", figures.totalCpuMs / glideCount);
+        return 0;
+    }
+
     int glides = 0;
+    double cpuAtStart = 0, cpuAtEnd = 0;
     QTimer glider;
     glider.setInterval(glideEveryMs);
     QObject::connect(&glider, &QTimer::timeout, [&] {
@@ -111,9 +194,13 @@ int main(int argc, char* argv[])
         recorder.clock.start();
         recorder.steps.clear();
         recorder.terminalResizes = 0;
+        cpuAtStart = threadCpuMs();
         glider.start();
     });
-    QTimer::singleShot(1000 + seconds * 1000 + 300, &app, &QApplication::quit);
+    QTimer::singleShot(1000 + seconds * 1000 + 300, &app, [&] {
+        cpuAtEnd = threadCpuMs();
+        QApplication::quit();
+    });
     app.exec();
 
     QList<double> frameTimes;
@@ -128,6 +215,8 @@ int main(int argc, char* argv[])
                 static_cast<long long>(recorder.steps.size()));
     std::printf("  frame time:              median %.1f ms, 95th %.1f ms, max %.1f ms\n", percentile(frameTimes, 0.5),
                 percentile(frameTimes, 0.95), percentile(frameTimes, 1.0));
+    std::printf("  GUI thread CPU:          %.1f ms per glide (and the pause after it)\n",
+                glides > 0 ? (cpuAtEnd - cpuAtStart) / glides : 0.0);
     std::printf("  terminal resizes:        %.2f per window per glide\n",
                 glides > 0 ? double(recorder.terminalResizes) / (double(glides) * windowCount) : 0.0);
     return 0;

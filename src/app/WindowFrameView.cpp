@@ -6,6 +6,7 @@
 #include "PaletteColors.h"
 #include "TerminalContainerView.h"
 #include "TerminalSessionManager.h"
+#include "WindowChromePainter.h"
 #include "WindowHeaderBar.h"
 #include "WindowShadow.h"
 #include "WorkspaceManager.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -200,7 +200,8 @@ void WindowFrameView::placeShadow()
     const bool focused = isFocused();
     m_shadow->follow(geometry(),
                      focused ? toQColor(palette.windowFocusedShadow) : toQColor(NamedColors::black.withOpacity(0.6)),
-                     focused ? 16 : 6, palette.windowCornerRadius);
+                     focused ? 16 : 6, palette.windowCornerRadius, 4,
+                     toQColor(palette.windowBackground).alpha() == 255);
     m_shadow->setVisible(isVisible());
     m_shadow->stackUnder(this);
 }
@@ -209,20 +210,16 @@ void WindowFrameView::paintEvent(QPaintEvent*)
 {
     const ThemePalette palette = m_manager.activeTheme().palette();
     const bool focused = isFocused();
+    WindowChromePainter::FrameLook look;
+    look.background = toQColor(palette.windowBackground);
+    look.border = toQColor(focused ? palette.windowFocusedBorder : palette.windowUnfocusedBorder);
+    look.divider = toQColor(focused ? palette.headerFocusedDivider : palette.headerUnfocusedDivider);
+    look.borderWidth = focused ? 1.75 : 1.0;
+    look.cornerRadius = palette.windowCornerRadius;
+    look.dividerInset = headerInset;
+    look.dividerY = headerInset + headerHeight() + 0.5;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double borderWidth = focused ? 1.75 : 1.0;
-    const QRectF outline = QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(outline, palette.windowCornerRadius, palette.windowCornerRadius);
-    painter.fillPath(shape, toQColor(palette.windowBackground));
-
-    const double dividerY = headerInset + headerHeight() + 0.5;
-    painter.setPen(QPen(toQColor(focused ? palette.headerFocusedDivider : palette.headerUnfocusedDivider), 1));
-    painter.drawLine(QPointF(headerInset, dividerY), QPointF(width() - headerInset, dividerY));
-
-    painter.setPen(QPen(toQColor(focused ? palette.windowFocusedBorder : palette.windowUnfocusedBorder), borderWidth));
-    painter.drawPath(shape);
+    WindowChromePainter::paintFrame(painter, size(), look);
 }
 
 void WindowFrameView::mousePressEvent(QMouseEvent* event)

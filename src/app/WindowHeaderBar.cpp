@@ -7,6 +7,7 @@
 #include "PaletteColors.h"
 #include "PlainText.h"
 #include "RenameRules.h"
+#include "WindowChromePainter.h"
 #include "WindowHeaderLayout.h"
 #include "WindowTabStrip.h"
 #include "WindowTitleView.h"
@@ -15,7 +16,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include <algorithm>
@@ -198,12 +198,8 @@ void WindowHeaderBar::endTitleRename()
 void WindowHeaderBar::paintEvent(QPaintEvent*)
 {
     const ThemePalette palette = m_manager.activeTheme().palette();
-    const double radius = std::max(0.0, palette.windowCornerRadius - 2);
-    QPainterPath shape;
-    shape.setFillRule(Qt::WindingFill);
-    shape.addRoundedRect(QRectF(rect()), radius, radius);
-    shape.addRect(QRectF(0, height() / 2.0, width(), height() / 2.0));  // square bottom corners
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(shape, toQColor(m_focused ? palette.headerFocusedBackground : palette.headerUnfocusedBackground));
+    WindowChromePainter::paintHeader(
+        painter, size(), toQColor(m_focused ? palette.headerFocusedBackground : palette.headerUnfocusedBackground),
+        std::max(0.0, palette.windowCornerRadius - 2));
 }

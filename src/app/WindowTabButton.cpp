@@ -6,12 +6,12 @@
 #include "InlineRenameField.h"
 #include "NamedColors.h"
 #include "PaletteColors.h"
+#include "WindowChromePainter.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include <cmath>
@@ -205,12 +205,6 @@ void WindowTabButton::paintEvent(QPaintEvent*)
     if (!m_look.active)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.fillPath(shape, toQColor(m_palette.activeTabBackground));
-    if (m_look.windowFocused) {
-        painter.setPen(QPen(toQColor(m_palette.activeTabBorder), 1));
-        painter.drawPath(shape);
-    }
+    WindowChromePainter::paintActiveTab(painter, size(), toQColor(m_palette.activeTabBackground),
+                                        m_look.windowFocused ? toQColor(m_palette.activeTabBorder) : QColor());
 }

@@ -97,8 +97,10 @@ QPixmap WindowShadow::ninePatch(const QColor& colour, int blurRadius, double cor
 }
 
 void WindowShadow::follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius,
-                          int verticalOffset)
+                          int verticalOffset, bool windowOpaque)
 {
+    m_verticalOffset = verticalOffset;
+    m_windowOpaque = windowOpaque;
     setGeometry(windowFrame.adjusted(-margin, -margin + verticalOffset, margin, margin + verticalOffset));
     if (colour != m_colour || blurRadius != m_blurRadius || cornerRadius != m_cornerRadius) {
         m_colour = colour;
@@ -114,6 +116,13 @@ void WindowShadow::paintEvent(QPaintEvent*)
     if (m_patch.isNull())
         return;
     QPainter painter(this);
+    if (m_windowOpaque) {
+        // Inside its rounded corners and its border the window covers every pixel: blending the
+        // shadow there, a whole window's area per window, would be lost work.
+        const int inset = int(std::ceil(m_cornerRadius)) + 2;
+        const QRect window = rect().adjusted(margin, margin - m_verticalOffset, -margin, -margin - m_verticalOffset);
+        painter.setClipRegion(QRegion(rect()).subtracted(window.adjusted(inset, inset, -inset, -inset)));
+    }
     const int edge = cornerExtent(m_cornerRadius);
     const QMargins fixed(edge, edge, edge, edge);
     qDrawBorderPixmap(&painter, rect(), fixed, m_patch, m_patch.rect(), fixed);

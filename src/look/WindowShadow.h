@@ -16,9 +16,10 @@ public:
     explicit WindowShadow(QWidget* parent = nullptr);
 
     // Places the shadow for a window frame (in parent coordinates) with the given look; a
-    // negative offset casts it upwards.
+    // negative offset casts it upwards. An opaque window hides the shadow's middle, which is then
+    // not drawn.
     void follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius,
-                int verticalOffset = 4);
+                int verticalOffset = 4, bool windowOpaque = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,5 +30,7 @@ private:
     QColor m_colour;
     int m_blurRadius = 0;
     double m_cornerRadius = 0;
+    int m_verticalOffset = 4;
+    bool m_windowOpaque = false;
     QPixmap m_patch;
 };
