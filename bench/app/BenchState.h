@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QSize>
+#include <QUuid>
 #include <QString>
 
 #include <algorithm>
@@ -28,4 +30,25 @@ inline void writeStateFile(const QString& storage, const QList<Workspace>& works
     QFile file(storage + "/state.json");
     file.open(QIODevice::WriteOnly);
     file.write(RecordJson::encodeWorkspaces(workspaces));
+}
+
+// Windows laid out in rows of `columns`, each `size` big and `step` from the next, 10 pixels from
+// the canvas's corner, named "<namePrefix> 1", "<namePrefix> 2", ...
+struct WindowGrid {
+    int count;
+    int columns;
+    QSize step;
+    QSize size;
+    QString namePrefix;
+};
+
+inline void writeWindowGrid(const QString& storage, const WindowGrid& grid)
+{
+    QList<Workspace> workspaces;
+    for (int i = 0; i < grid.count; ++i)
+        workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("%1 %2").arg(grid.namePrefix).arg(i + 1),
+                                    10 + (i % grid.columns) * grid.step.width(),
+                                    10 + (i / grid.columns) * grid.step.height(), grid.size.width(),
+                                    grid.size.height(), false, false));
+    writeStateFile(storage, workspaces);
 }

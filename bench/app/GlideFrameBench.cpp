@@ -118,15 +118,6 @@ __attribute__((noinline)) SteppedFigures runSteppedGlides(CanvasView& canvas, St
     return figures;
 }
 
-void writeWorkspaces(const QString& storage)
-{
-    QList<Workspace> workspaces;
-    for (int i = 0; i < windowCount; ++i)
-        workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("Glide %1").arg(i + 1), 10 + (i % 5) * 310,
-                                    10 + (i / 5) * 220, 300, 210, false, false));
-    writeStateFile(storage, workspaces);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -146,7 +137,7 @@ int main(int argc, char* argv[])
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qputenv("SHELL", QFile::encodeName(script));
-    writeWorkspaces(home.path() + "/storage");
+    writeWindowGrid(home.path() + "/storage", {windowCount, 5, {310, 220}, {300, 210}, QStringLiteral("Glide")});
 
     QApplication app(argc, argv);
     StepRecorder recorder;

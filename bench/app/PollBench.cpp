@@ -91,16 +91,6 @@ void endSleepers(const std::vector<pid_t>& pids)
         ::waitpid(pid, nullptr, 0);
 }
 
-// One window per tab, so that every tab is shown and runs its shell.
-void writeWorkspaces(const QString& storage)
-{
-    QList<Workspace> workspaces;
-    for (int i = 0; i < tabCount; ++i)
-        workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("W%1").arg(i + 1), 10 + (i % 10) * 120,
-                                    10 + (i / 10) * 120, 300, 200, false, false));
-    writeStateFile(storage, workspaces);
-}
-
 double percentile(std::vector<double> values, double p)
 {
     if (values.empty())
@@ -123,7 +113,8 @@ int main(int argc, char* argv[])
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
-    writeWorkspaces(home.path() + "/data/Tarnwick");
+    // One window per tab, so that every tab is shown and runs its shell.
+    writeWindowGrid(home.path() + "/data/Tarnwick", {tabCount, 10, {120, 120}, {300, 200}, QStringLiteral("W")});
     // Forked before any thread exists.
     const std::vector<pid_t> sleepers = startSleepers(extraProcesses);
 

@@ -40,15 +40,6 @@ exec sleep 100000
     return script.replace("LINES", QByteArray::number(lines));
 }
 
-void writeWorkspaces(const QString& storage)
-{
-    QList<Workspace> workspaces;
-    for (int i = 0; i < windowCount; ++i)
-        workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("Full %1").arg(i + 1), 10 + (i % 6) * 260,
-                                    10 + (i / 6) * 230, 520, 300, false, false));
-    writeStateFile(storage, workspaces);
-}
-
 // Times how long each terminal view takes to take a new size (its grid and history resized).
 class TimingApplication : public QApplication {
 public:
@@ -140,7 +131,7 @@ int main(int argc, char* argv[])
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qputenv("SHELL", QFile::encodeName(script));
-    writeWorkspaces(home.path() + "/storage");
+    writeWindowGrid(home.path() + "/storage", {windowCount, 6, {260, 230}, {520, 300}, QStringLiteral("Full")});
 
     TimingApplication app(argc, argv);
     MenuCommands menu;

@@ -47,15 +47,6 @@ public:
     }
 };
 
-void writeWorkspaces(const QString& storage)
-{
-    QList<Workspace> workspaces;
-    for (int i = 0; i < windowCount; ++i)
-        workspaces.append(Workspace(QUuid::createUuid(), QStringLiteral("Stream %1").arg(i + 1), 10 + (i % 4) * 395,
-                                    10 + (i / 4) * 300, 385, 290, false, false));
-    writeStateFile(storage, workspaces);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -73,7 +64,7 @@ int main(int argc, char* argv[])
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qputenv("SHELL", QFile::encodeName(script));
-    writeWorkspaces(home.path() + "/storage");
+    writeWindowGrid(home.path() + "/storage", {windowCount, 4, {395, 300}, {385, 290}, QStringLiteral("Stream")});
 
     QApplication app(argc, argv);
     PaintRecorder recorder;
