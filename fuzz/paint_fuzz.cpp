@@ -11,6 +11,7 @@
 #include "TerminalColors.h"
 #include "TerminalFont.h"
 #include "TerminalPainter.h"
+#include "Utf8Encoding.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -26,25 +27,7 @@ using namespace tarnwick::vt;
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    // Encodes whatever it is given, surrogates and all: the core must cope with those bytes too.
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xc0 | (c >> 6));
-        out += char(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        out += char(0xe0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3f));
-        out += char(0x80 | (c & 0x3f));
-    } else {
-        out += char(0xf0 | ((c >> 18) & 0x07));
-        out += char(0x80 | ((c >> 12) & 0x3f));
-        out += char(0x80 | ((c >> 6) & 0x3f));
-        out += char(0x80 | (c & 0x3f));
-    }
-}
+using tarnwick::vt::testing::appendUtf8;
 
 // Starts of script blocks whose letters combine, reorder or join, where shaping does the most.
 constexpr std::array<char32_t, 40> scriptStarts = {

@@ -14,7 +14,7 @@ painter_sources=(TerminalPainter GlyphCache ClusterShaper EmojiSequence BoxDrawi
                  TerminalFont TerminalColors)
 # Qt is built without the sanitizers; only our code is instrumented. Qt wants position-independent code.
 clang++ -std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src/vt" -I"$root/src/terminal" -I"$root/src/model" \
+  -I"$root/src/vt" -I"$root/src/terminal" -I"$root/src/model" -I"$root/tests/vt" \
   $(pkg-config --cflags libutf8proc harfbuzz Qt6Gui) -DTARNWICK_VERSION="\"$version\"" \
   "$root"/src/vt/*.cpp "$root/src/model/WorkspaceTheme.cpp" $(printf "$root/src/terminal/%s.cpp " "${painter_sources[@]}") \
   "$root/fuzz/paint_fuzz.cpp" \

@@ -1,4 +1,5 @@
 #include "VtermReference.h"
+#include "Utf8Encoding.h"
 
 #include "Terminal.h"
 
@@ -12,21 +13,7 @@ namespace tarnwick::vt::testing {
 std::string utf8(char32_t c)
 {
     std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xc0 | (c >> 6));
-        out += char(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        out += char(0xe0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3f));
-        out += char(0x80 | (c & 0x3f));
-    } else {
-        out += char(0xf0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3f));
-        out += char(0x80 | ((c >> 6) & 0x3f));
-        out += char(0x80 | (c & 0x3f));
-    }
+    appendUtf8(out, c);
     return out;
 }
 
