@@ -190,8 +190,21 @@ void CanvasView::resizeEvent(QResizeEvent* event)
 void CanvasView::canvasAreaChanged()
 {
     relayout();
-    if (m_hasBeenShown && m_manager->isFitted())
+    if (!m_hasBeenShown)
+        return;
+    if (m_manager->isFitted()) {
         m_manager->reapplyFit(canvasAreaSize());
+        return;
+    }
+    // A strip that came takes room from the bottom of the windows' area: a window whose header
+    // now lies below it is pulled back just far enough to be grabbed, as on first showing.
+    QList<QUuid> shown;
+    for (const Workspace& workspace : m_manager->workspaces()) {
+        if (!workspace.isMinimized)
+            shown.append(workspace.id);
+    }
+    if (m_manager->bringIntoReach(shown, canvasAreaSize()))
+        m_manager->saveState();
 }
 
 void CanvasView::relayout()

@@ -5,6 +5,7 @@
 #include "StorageProblemBanner.h"
 #include "TestHome.h"
 #include "WindowFrameView.h"
+#include "WindowHeaderBar.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -76,7 +77,8 @@ private slots:
     }
 
     // The strip moves the windows down instead of covering their headers, and gives the room
-    // back when it goes; the dock stays at the bottom of the canvas.
+    // back when it goes; the dock stays at the bottom of the canvas. A window whose header sat
+    // at the bottom of the area is pulled up so the smaller area still shows its header.
     void stripPushesTheWindowsDown()
     {
         const auto canvas = makeCanvas();
@@ -86,6 +88,9 @@ private slots:
         const QRect dockBefore = canvas->dock().geometry();
         const QSizeF areaBefore = canvas->canvasAreaSize();
         QCOMPARE(canvas->windowLayer()->y(), 0);
+        QList<Workspace> windows = manager.workspaces();
+        windows[0].y = areaBefore.height() - 40;
+        manager.setWorkspaces(windows);
 
         breakStateFile();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: Could not save"));
@@ -99,6 +104,10 @@ private slots:
         }
         QCOMPARE(canvas->dock().geometry(), dockBefore);
         QCOMPARE(canvas->canvasAreaSize().height(), areaBefore.height() - canvas->windowLayer()->y());
+        const WindowFrameView* lowest = canvas->frameFor(manager.workspaces()[0].id);
+        const QRect header(lowest->geometry().topLeft() + lowest->header()->geometry().topLeft(),
+                           lowest->header()->size());
+        QVERIFY(canvas->windowLayer()->rect().contains(header));
 
         banner.dismiss();
         QCOMPARE(canvas->windowLayer()->y(), 0);
