@@ -61,6 +61,7 @@ CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCo
     new PriorSessionModalView(*m_manager, this);
     m_dock->arrangementGlide().setRunner([this](const ArrangementGlide::Change& change) { glide(change); });
     m_storageBanner = new StorageProblemBanner(*m_manager, this);
+    connect(m_storageBanner, &StorageProblemBanner::takenHeightChanged, this, &CanvasView::canvasAreaChanged);
     connectManager();
     installShortcuts();
     relayout();
@@ -163,7 +164,17 @@ bool CanvasView::isDockShown() const
 
 QSizeF CanvasView::canvasAreaSize() const
 {
-    return CanvasGeometry::canvasArea(QSizeF(size()), isDockShown());
+    return CanvasGeometry::canvasArea(contentSize(), isDockShown());
+}
+
+QSizeF CanvasView::contentSize() const
+{
+    return QSizeF(width(), height() - bannerHeight());
+}
+
+int CanvasView::bannerHeight() const
+{
+    return m_storageBanner ? m_storageBanner->takenHeight() : 0;
 }
 
 void CanvasView::resizeEvent(QResizeEvent* event)
@@ -176,10 +187,31 @@ void CanvasView::resizeEvent(QResizeEvent* event)
     m_hasBeenShown = true;
 }
 
+void CanvasView::canvasAreaChanged()
+{
+    relayout();
+    if (!m_hasBeenShown)
+        return;
+    if (m_manager->isFitted()) {
+        m_manager->reapplyFit(canvasAreaSize());
+        return;
+    }
+    // A strip that came takes room from the bottom of the windows' area: a window whose header
+    // now lies below it is pulled back just far enough to be grabbed, as on first showing.
+    QList<QUuid> shown;
+    for (const Workspace& workspace : m_manager->workspaces()) {
+        if (!workspace.isMinimized)
+            shown.append(workspace.id);
+    }
+    if (m_manager->bringIntoReach(shown, canvasAreaSize()))
+        m_manager->saveState();
+}
+
 void CanvasView::relayout()
 {
     const QSizeF area = canvasAreaSize();
-    m_windowLayer->setGeometry(0, 0, int(area.width()), int(area.height()));
+    // Below the problem strip, when one shows: it must not cover the headers windows are moved by.
+    m_windowLayer->setGeometry(0, bannerHeight(), int(area.width()), int(area.height()));
     refreshBackground();
     m_fontHud->setVisible(!m_manager->showPriorDataPrompt());
     placeDock();
@@ -366,8 +398,8 @@ void CanvasView::placeDock()
 {
     // The dock and the pad it raises above itself draw over the windows.
     m_dock->setVisible(isDockShown());
-    m_dock->setGeometry(0, int(canvasAreaSize().height()), width(), int(CanvasGeometry::dockBarHeight));
-    m_dock->setCanvasSize(CanvasGeometry::layoutCanvasSize(QSizeF(size())));
+    m_dock->setGeometry(0, bannerHeight() + int(canvasAreaSize().height()), width(), int(CanvasGeometry::dockBarHeight));
+    m_dock->setCanvasSize(CanvasGeometry::layoutCanvasSize(contentSize()));
     m_dock->raise();
 }
 

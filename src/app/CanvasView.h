@@ -68,6 +68,11 @@ private:
     void connectManager();
     void installShortcuts();
     void relayout();
+    // The problem strip came, went or changed height: the windows' area follows.
+    void canvasAreaChanged();
+    // The canvas without the problem strip along its top.
+    QSizeF contentSize() const;
+    int bannerHeight() const;
     void refreshBackground();
     void placeDock();
     void placeFontHud();

@@ -72,6 +72,21 @@ void StorageProblemBanner::sync()
         place();
         raise();
     }
+    updateTakenHeight();
+}
+
+int StorageProblemBanner::takenHeight() const
+{
+    return m_takenHeight;
+}
+
+void StorageProblemBanner::updateTakenHeight()
+{
+    const int taken = isHidden() ? 0 : height() + 2 * topInset;
+    if (taken == m_takenHeight)
+        return;
+    m_takenHeight = taken;
+    emit takenHeightChanged();
 }
 
 void StorageProblemBanner::place()
@@ -87,7 +102,9 @@ void StorageProblemBanner::place()
 
 bool StorageProblemBanner::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden()) {
         place();
+        updateTakenHeight();
+    }
     return QFrame::eventFilter(watched, event);
 }

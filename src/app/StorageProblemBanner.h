@@ -8,7 +8,8 @@ class WorkspaceManager;
 
 // A strip along the top of the canvas that tells the user about problems with the application's
 // own files: one line per problem, each naming the file, the reason and what was done (kept in
-// memory, set aside, not saved). It takes no keyboard focus and blocks nothing; "[ x ]" dismisses
+// memory, set aside, not saved). The canvas moves its windows below it, so it hides none of their
+// headers. It takes no keyboard focus and blocks nothing; "[ x ]" dismisses
 // the lines shown, and only a new problem brings the strip back. A failed save that recovers
 // leaves it by itself.
 class StorageProblemBanner : public QFrame
@@ -21,6 +22,12 @@ public:
     // The text shown, one problem per line; empty while hidden.
     QString text() const;
     void dismiss();
+    // The height the strip takes from the top of the canvas, its margins included; 0 while hidden.
+    int takenHeight() const;
+
+signals:
+    // The strip appeared, went or changed its height.
+    void takenHeightChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,6 +35,7 @@ protected:
 private:
     void sync();
     void place();
+    void updateTakenHeight();
 
     static constexpr int maximumWidth = 760;
     static constexpr int sideInset = 20;
@@ -37,4 +45,5 @@ private:
     QLabel* m_lines;
     QPushButton* m_dismiss;
     int m_dismissedUpTo = 0;
+    int m_takenHeight = 0;
 };

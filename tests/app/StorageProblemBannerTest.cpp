@@ -1,8 +1,11 @@
+#include "BottomDockView.h"
 #include "CanvasView.h"
 #include "FakeTerminalSessions.h"
 #include "MenuCommands.h"
 #include "StorageProblemBanner.h"
 #include "TestHome.h"
+#include "WindowFrameView.h"
+#include "WindowHeaderBar.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -71,6 +74,45 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: Could not save"));
         manager.createWorkspace("Sixth");
         QVERIFY(banner.isVisible());
+    }
+
+    // The strip moves the windows down instead of covering their headers, and gives the room
+    // back when it goes; the dock stays at the bottom of the canvas. A window whose header sat
+    // at the bottom of the area is pulled up so the smaller area still shows its header.
+    void stripPushesTheWindowsDown()
+    {
+        const auto canvas = makeCanvas();
+        StorageProblemBanner& banner = canvas->storageBanner();
+        WorkspaceManager& manager = canvas->manager();
+        manager.createWorkspace("First");
+        const QRect dockBefore = canvas->dock().geometry();
+        const QSizeF areaBefore = canvas->canvasAreaSize();
+        QCOMPARE(canvas->windowLayer()->y(), 0);
+        QList<Workspace> windows = manager.workspaces();
+        windows[0].y = areaBefore.height() - 40;
+        manager.setWorkspaces(windows);
+
+        breakStateFile();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^tarnwick: Could not save"));
+        manager.createWorkspace("Second");
+        QVERIFY(banner.isVisible());
+        QVERIFY(canvas->windowLayer()->y() > banner.geometry().bottom());
+        for (const Workspace& workspace : manager.workspaces()) {
+            const WindowFrameView* frame = canvas->frameFor(workspace.id);
+            QVERIFY(frame);
+            QVERIFY(frame->mapTo(canvas.get(), QPoint(0, 0)).y() > banner.geometry().bottom());
+        }
+        QCOMPARE(canvas->dock().geometry(), dockBefore);
+        QCOMPARE(canvas->canvasAreaSize().height(), areaBefore.height() - canvas->windowLayer()->y());
+        const WindowFrameView* lowest = canvas->frameFor(manager.workspaces()[0].id);
+        const QRect header(lowest->geometry().topLeft() + lowest->header()->geometry().topLeft(),
+                           lowest->header()->size());
+        QVERIFY(canvas->windowLayer()->rect().contains(header));
+
+        banner.dismiss();
+        QCOMPARE(canvas->windowLayer()->y(), 0);
+        QCOMPARE(canvas->canvasAreaSize(), areaBefore);
+        QCOMPARE(canvas->dock().geometry(), dockBefore);
     }
 
     void problemsOfTheLaunchAndOfABackupAreShown()
