@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -405,8 +406,27 @@ void SettingsSheetView::showTheme()
                      toCss((selected ? Colors::cyan : Colors::white).withOpacity(selected ? 0.6 : 0.12))));
         button->setProperty("selected", selected);
     }
-    // The two themes' descriptions wrap to different heights.
+    // The row needs its width before the descriptions can be measured for it.
     fitHeight();
+    reserveThemeDescriptionHeight();
+    fitHeight();
+}
+
+void SettingsSheetView::reserveThemeDescriptionHeight()
+{
+    // The themes' descriptions wrap to different numbers of lines; the row keeps the height of
+    // the longest, so the sheet does not jump when the theme changes.
+    const int width = m_themeSubtitle->width();
+    if (width <= 0)
+        return;
+    const QString shown = m_themeSubtitle->text();
+    int tallest = 0;
+    for (const WorkspaceTheme theme : WorkspaceTheme::allCases()) {
+        m_themeSubtitle->setText(theme.description());
+        tallest = std::max(tallest, m_themeSubtitle->heightForWidth(width));
+    }
+    m_themeSubtitle->setText(shown);
+    m_themeSubtitle->setMinimumHeight(tallest);
 }
 
 // ---- Backup flows ---------------------------------------------------------------------------

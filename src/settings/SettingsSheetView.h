@@ -75,6 +75,7 @@ private:
     void showPreferences();
     void showFontSize();
     void showTheme();
+    void reserveThemeDescriptionHeight();
     void fitHeight();
     void setStatusMessage(const QString& text);
     QFileDialog* makeFilePanel(const QString& title);

@@ -241,7 +241,8 @@ private slots:
     }
 
     // Every wrapped text keeps the height its lines need, and the sheet the height of its content,
-    // whichever theme's description the theme row shows.
+    // whichever theme's description the theme row shows; the sheet keeps one height throughout,
+    // though the descriptions wrap to different numbers of lines.
     void heightFitsTheContentAfterAThemeSwitch()
     {
         SettingsSheetView* sheet = openSheet();
@@ -250,6 +251,7 @@ private slots:
                                            WorkspaceTheme::classicMatrix}) {
             sheet->themeButton(theme)->click();
             QTRY_COMPARE(sheet->height(), sheet->layout()->totalHeightForWidth(SettingsSheetView::sheetWidth));
+            QCOMPARE(sheet->height(), opened);
             for (QLabel* label : sheet->findChildren<QLabel*>()) {
                 if (label->isVisible() && label->wordWrap())
                     QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
