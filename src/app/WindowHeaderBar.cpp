@@ -1,6 +1,7 @@
 #include "WindowHeaderBar.h"
 
 #include "ChromeFonts.h"
+#include "FlatTextButton.h"
 #include "ElidedLabel.h"
 #include "InlineRenameField.h"
 #include "NamedColors.h"
@@ -74,15 +75,9 @@ WindowHeaderBar::WindowHeaderBar(WorkspaceManager& manager, QWidget* parent)
 
 QPushButton* WindowHeaderBar::makeWindowButton(const QString& text, const QColor& colour, const QString& tooltip)
 {
-    auto* button = new QPushButton(text, this);
-    button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
+    auto* button = new FlatTextButton(text, colour, this);
     button->setToolTip(tooltip);
     button->setFont(ChromeFonts::monospaced(11, QFont::Bold));
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0;"
-                                         " color: %1; }").arg(colour.name(QColor::HexArgb)));
     return button;
 }
 
@@ -106,11 +101,17 @@ void WindowHeaderBar::setWorkspace(const Workspace& workspace, bool focused)
 
 QSize WindowHeaderBar::sizeHint() const
 {
-    int height = 0;
-    for (const QWidget* item : std::initializer_list<const QWidget*>{m_title, m_titleField, m_separator, m_tabs,
-                                                                     m_process, m_minimize})
-        height = std::max(height, item->sizeHint().height());
-    return {width(), height + 2 * verticalPadding};
+    // Asked for on every step of a glide. The items' heights change only with their looks, which
+    // a layout request, a font or style change or a showing announces; measuring them means
+    // laying out every text of the header.
+    if (m_naturalHeight < 0) {
+        int height = 0;
+        for (const QWidget* item : std::initializer_list<const QWidget*>{m_title, m_titleField, m_separator, m_tabs,
+                                                                         m_process, m_minimize})
+            height = std::max(height, item->sizeHint().height());
+        m_naturalHeight = height + 2 * verticalPadding;
+    }
+    return {width(), m_naturalHeight};
 }
 
 void WindowHeaderBar::resizeEvent(QResizeEvent*)
@@ -121,8 +122,19 @@ void WindowHeaderBar::resizeEvent(QResizeEvent*)
 bool WindowHeaderBar::event(QEvent* event)
 {
     // The tab strip's natural width changes with its tabs, a rename field or a running mark.
-    if (event->type() == QEvent::LayoutRequest)
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
+        m_naturalHeight = -1;
         layoutItems();
+        break;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::Show:
+        m_naturalHeight = -1;
+        break;
+    default:
+        break;
+    }
     return QWidget::event(event);
 }
 

@@ -56,6 +56,7 @@ private:
     WorkspaceManager& m_manager;
     Workspace m_workspace;
     bool m_focused = false;
+    mutable int m_naturalHeight = -1;  // sizeHint's height, measured when first asked for
     WindowTitleView* m_title;
     InlineRenameField* m_titleField;
     QLabel* m_separator;

@@ -1,6 +1,7 @@
 #include "WindowTabButton.h"
 
 #include "ChromeFonts.h"
+#include "FlatTextButton.h"
 #include "ClickableLabel.h"
 #include "PlainText.h"
 #include "InlineRenameField.h"
@@ -56,16 +57,12 @@ WindowTabButton::WindowTabButton(QWidget* parent) : QWidget(parent)
     m_renameField->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(toCss(NamedColors::white)));
     layout->addWidget(m_renameField);
 
-    m_close = new QPushButton(QStringLiteral("\u00D7"), this);
-    m_close->setFlat(true);
-    m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setToolTip(QStringLiteral("Close tab"));
-    m_close->setFont(ChromeFonts::monospaced(10, QFont::Bold));
     // A shade stronger than a faint grey: it has to stand 3:1 from the lightest header and the
     // selected tab's background.
-    m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0;"
-                                          " color: %1; }").arg(toCss(NamedColors::gray.withOpacity(0.85))));
+    m_close = new FlatTextButton(QStringLiteral("\u00D7"), toQColor(NamedColors::gray.withOpacity(0.85)), this);
+    m_close->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_close->setToolTip(QStringLiteral("Close tab"));
+    m_close->setFont(ChromeFonts::monospaced(10, QFont::Bold));
     layout->addWidget(m_close);
 
     connect(m_label, &ClickableLabel::clicked, this, [this] { emit clicked(m_tab.id); });

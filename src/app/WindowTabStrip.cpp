@@ -1,6 +1,7 @@
 #include "WindowTabStrip.h"
 
 #include "ChromeFonts.h"
+#include "FlatTextButton.h"
 #include "NamedColors.h"
 #include "PaletteColors.h"
 #include "RenameRules.h"
@@ -18,9 +19,8 @@ WindowTabStrip::WindowTabStrip(WorkspaceManager& manager, QWidget* parent)
 {
     setFocusPolicy(Qt::NoFocus);
     m_addButton = makeStripButton(QStringLiteral("[ + ]"), QString());
-    m_addButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0 2px;"
-                                              " color: %1; }").arg(toCss(NamedColors::gray)));
-    m_addButton->setFixedSize(m_addButton->sizeHint());
+    // Two pixels of room either side of its text.
+    m_addButton->setFixedSize(m_addButton->sizeHint() + QSize(4, 0));
     m_earlier = makeStripButton(QStringLiteral("\u2039"), QStringLiteral("Earlier tabs"));
     m_later = makeStripButton(QStringLiteral("\u203A"), QStringLiteral("Later tabs"));
     // A tab button: one line of its 11-pixel text with 2 pixels of padding above and below.
@@ -43,14 +43,9 @@ WindowTabStrip::WindowTabStrip(WorkspaceManager& manager, QWidget* parent)
 
 QPushButton* WindowTabStrip::makeStripButton(const QString& text, const QString& tooltip)
 {
-    auto* button = new QPushButton(text, this);
-    button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
+    auto* button = new FlatTextButton(text, toQColor(NamedColors::gray), this);
     button->setFont(ChromeFonts::monospaced(11));
     button->setToolTip(tooltip);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0;"
-                                         " color: %1; }").arg(toCss(NamedColors::gray)));
     return button;
 }
 

@@ -16,6 +16,9 @@ namespace {
 // edge's normal there, so each of its columns (or rows) is the edge's profile, ready to stretch.
 constexpr int stretch = 8;
 
+// The length of the edge and middle pieces tiled along a shadow.
+constexpr int tileLength = 64;
+
 int cornerExtent(double cornerRadius)
 {
     return WindowShadow::margin + int(std::ceil(cornerRadius)) + 1;
@@ -107,8 +110,44 @@ void WindowShadow::follow(const QRect& windowFrame, const QColor& colour, int bl
         m_blurRadius = blurRadius;
         m_cornerRadius = cornerRadius;
         m_patch = ninePatch(colour, blurRadius, cornerRadius);
+        cutPieces();
         update();
     }
+}
+
+QImage WindowShadow::stretchedPicture(const QSize& size, const QColor& colour, int blurRadius, double cornerRadius)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const QPixmap patch = ninePatch(colour, blurRadius, cornerRadius);
+    const int e = cornerExtent(cornerRadius);
+    const QMargins fixed(e, e, e, e);
+    qDrawBorderPixmap(&painter, picture.rect(), fixed, patch, patch.rect(), fixed);
+    return picture;
+}
+
+void WindowShadow::cutPieces()
+{
+    // An edge piece repeats the profile across the middle of the patch's straight stretch, where
+    // the corners' curve has least reach into a wide blur; tiling it draws the edge without any
+    // scaling.
+    const int e = cornerExtent(m_cornerRadius);
+    const int mid = e + stretch / 2;
+    const auto piece = [this](const QSize& size, const QRect& source) {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(QRect(QPoint(), size), m_patch, source);
+        return pixmap;
+    };
+    const int far = e + stretch;
+    m_topEdge = piece({tileLength, e}, QRect(mid, 0, 1, e));
+    m_bottomEdge = piece({tileLength, e}, QRect(mid, far, 1, e));
+    m_leftEdge = piece({e, tileLength}, QRect(0, mid, e, 1));
+    m_rightEdge = piece({e, tileLength}, QRect(far, mid, e, 1));
+    m_middle = piece({tileLength, tileLength}, QRect(mid, mid, 1, 1));
 }
 
 void WindowShadow::paintEvent(QPaintEvent*)
@@ -116,14 +155,25 @@ void WindowShadow::paintEvent(QPaintEvent*)
     if (m_patch.isNull())
         return;
     QPainter painter(this);
-    if (m_windowOpaque) {
-        // Inside its rounded corners and its border the window covers every pixel: blending the
-        // shadow there, a whole window's area per window, would be lost work.
-        const int inset = int(std::ceil(m_cornerRadius)) + 2;
-        const QRect window = rect().adjusted(margin, margin - m_verticalOffset, -margin, -margin - m_verticalOffset);
-        painter.setClipRegion(QRegion(rect()).subtracted(window.adjusted(inset, inset, -inset, -inset)));
+    const int e = cornerExtent(m_cornerRadius);
+    const int w = width(), h = height();
+    if (w < 2 * e || h < 2 * e) {
+        const QMargins fixed(e, e, e, e);
+        qDrawBorderPixmap(&painter, rect(), fixed, m_patch, m_patch.rect(), fixed);
+        return;
     }
-    const int edge = cornerExtent(m_cornerRadius);
-    const QMargins fixed(edge, edge, edge, edge);
-    qDrawBorderPixmap(&painter, rect(), fixed, m_patch, m_patch.rect(), fixed);
+    // Corners copied, edges and middle tiled from pieces cut once: plain copies with no scaling
+    // and no clip, since this runs for every window on every step of a glide.
+    const int far = e + stretch;
+    painter.drawPixmap(0, 0, m_patch, 0, 0, e, e);
+    painter.drawPixmap(w - e, 0, m_patch, far, 0, e, e);
+    painter.drawPixmap(0, h - e, m_patch, 0, far, e, e);
+    painter.drawPixmap(w - e, h - e, m_patch, far, far, e, e);
+    painter.drawTiledPixmap(QRect(e, 0, w - 2 * e, e), m_topEdge);
+    painter.drawTiledPixmap(QRect(e, h - e, w - 2 * e, e), m_bottomEdge);
+    painter.drawTiledPixmap(QRect(0, e, e, h - 2 * e), m_leftEdge);
+    painter.drawTiledPixmap(QRect(w - e, e, e, h - 2 * e), m_rightEdge);
+    // An opaque window covers the whole middle: the corners' reach lies inside its border.
+    if (!m_windowOpaque)
+        painter.drawTiledPixmap(QRect(e, e, w - 2 * e, h - 2 * e), m_middle);
 }

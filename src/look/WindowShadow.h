@@ -21,11 +21,16 @@ public:
     void follow(const QRect& windowFrame, const QColor& colour, int blurRadius, double cornerRadius,
                 int verticalOffset = 4, bool windowOpaque = false);
 
+    // The same shadow drawn the slow way, by stretching its blurred patch over the whole size:
+    // what the tiled drawing must match.
+    static QImage stretchedPicture(const QSize& size, const QColor& colour, int blurRadius, double cornerRadius);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     static QPixmap ninePatch(const QColor& colour, int blurRadius, double cornerRadius);
+    void cutPieces();
 
     QColor m_colour;
     int m_blurRadius = 0;
@@ -33,4 +38,5 @@ private:
     int m_verticalOffset = 4;
     bool m_windowOpaque = false;
     QPixmap m_patch;
+    QPixmap m_topEdge, m_bottomEdge, m_leftEdge, m_rightEdge, m_middle;
 };
