@@ -42,11 +42,15 @@ inline QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Waits until the file holds a line "END" and returns what came before it.
+// Waits until the file holds a line "END" and returns what came before it. Without that line in
+// time, the answer says so in front of what the file held, so the caller's comparison fails and
+// shows both.
 inline QByteArray waitForFile(const QString& path, int timeoutMs = 5000)
 {
-    QTest::qWaitFor([&] { return readFile(path).contains("END\n"); }, timeoutMs);
+    const bool ended = QTest::qWaitFor([&] { return readFile(path).contains("END\n"); }, timeoutMs);
     const QByteArray content = readFile(path);
+    if (!ended)
+        return "(no END line within " + QByteArray::number(timeoutMs) + " ms) " + content;
     return content.left(content.indexOf("END\n"));
 }
 
