@@ -1,4 +1,5 @@
 #include "ClickableTerminalView.h"
+#include "DeferredTurns.h"
 #include "ShellSession.h"
 #include "TerminalContainerView.h"
 #include "TabShellFiles.h"
@@ -66,14 +67,6 @@ class TerminalSessionManagerTest : public QObject
         return m_home->historyFolder() + "/" + tab.toString(QUuid::WithoutBraces).toUpper() + ".zsh_history";
     }
     QString out() const { return m_home->home() + "/out.txt"; }
-    // Deferred calls run in the order they were queued: once one queued now has run, every
-    // request deferred before it has had its turn.
-    static bool laterTurnPassed()
-    {
-        bool passed = false;
-        QTimer::singleShot(0, qApp, [&passed] { passed = true; });
-        return QTest::qWaitFor([&passed] { return passed; }, 1000);
-    }
 
 private slots:
     void init()
@@ -486,7 +479,7 @@ private slots:
         TerminalContainerView host(*m_sessions, hosted, false, [] {}, &window);
         host.show();  // a hidden terminal never takes the keyboard
         ClickableTerminalView* view = host.terminalView();
-        QVERIFY(laterTurnPassed());
+        QVERIFY(DeferredTurns::passOne());
         QVERIFY(!view->hasFocus());
         m_sessions->focusTerminal(tab);
         QVERIFY(!view->hasFocus());
@@ -495,12 +488,12 @@ private slots:
         view->clearFocus();
         m_sessions->focusTerminal(tab);
         view->setShouldFocusOnAttach(false);
-        QVERIFY(laterTurnPassed());
+        QVERIFY(DeferredTurns::passOne());
         QVERIFY(!view->hasFocus());
         // Nor does a request for a terminal that is not shown.
         host.hide();
         m_sessions->focusTerminal(tab);
-        QVERIFY(laterTurnPassed());
+        QVERIFY(DeferredTurns::passOne());
         QVERIFY(!view->hasFocus());
     }
 };
