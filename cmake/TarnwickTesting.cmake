@@ -1,3 +1,7 @@
+# The environment of every test: the offscreen platform, no debug chatter, and zsh as the shell,
+# whatever the machine's $SHELL, since tabs start $SHELL and the project's tabs run zsh.
+set(TARNWICK_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false;SHELL=/bin/zsh")
+
 # tarnwick_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <s>])
 # Builds one QtTest executable and registers it with CTest on the offscreen platform.
 function(tarnwick_add_test name)
@@ -10,7 +14,7 @@ function(tarnwick_add_test name)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=*.debug=false"
+    ENVIRONMENT "${TARNWICK_TEST_ENVIRONMENT}"
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}")
 endfunction()

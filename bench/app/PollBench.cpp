@@ -10,6 +10,7 @@
 // poll's; the figure is an upper bound of it.
 #include "BenchState.h"
 #include "TarnwickApp.h"
+#include "WorkspaceManager.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -33,7 +34,7 @@
 namespace {
 
 constexpr int tabCount = 50;
-constexpr double pollPeriodMs = 800;
+constexpr double pollPeriodMs = WorkspaceManager::defaultPollIntervalMs;
 constexpr int frameMs = 16;
 // The name the poll's worker thread runs under.
 const QByteArray pollThreadName("process poll");

@@ -1,5 +1,7 @@
 #include "AboutDialog.h"
 
+#include "AppIdentity.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -32,7 +34,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
         layout->addWidget(icon);
     }
     addLabel(QStringLiteral("Tarnwick"), 16, true, QStringLiteral("#FFFFFF"));
-    addLabel(QStringLiteral("Version %1 (%2)").arg(applicationVersion, buildVersion), 11, false,
+    addLabel(QStringLiteral("Version %1 (%2)").arg(AppIdentity::version(), buildVersion), 11, false,
              QStringLiteral("#8E8E93"));
     // The credits: a heading line and one line of entries, 3 pixels apart, each on one line so
     // no name is ever broken at its hyphens; the dialog grows to the longer line.

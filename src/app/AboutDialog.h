@@ -8,7 +8,6 @@ class AboutDialog : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString applicationVersion = QStringLiteral("1.0.0");
     static inline const QString buildVersion = QStringLiteral("Build 100");
 
     explicit AboutDialog(QWidget* parent = nullptr);

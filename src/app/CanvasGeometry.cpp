@@ -29,8 +29,8 @@ Workspace CanvasGeometry::displayCopy(const Workspace& workspace, const QSizeF& 
 QRectF CanvasGeometry::drawnFrame(const Workspace& workspace)
 {
     return {std::max(workspace.x, 0.0), std::max(workspace.y, 0.0),
-            std::max(workspace.width, minimumWindowSize.width()),
-            std::max(workspace.height, minimumWindowSize.height())};
+            std::max(workspace.width, Workspace::minimumWidth),
+            std::max(workspace.height, Workspace::minimumHeight)};
 }
 
 bool CanvasGeometry::isFontHUDCovered(const QList<Workspace>& workspaces, const QSizeF& canvasArea)

@@ -18,7 +18,6 @@ public:
     static constexpr double minimumDockCanvasHeight = 200;
     static constexpr double maximizedInset = 4;
     static constexpr QSizeF fontHudCornerSize{140, 52};
-    static constexpr QSizeF minimumWindowSize{260, 160};
 
     // The canvas area: the content less the dock while the dock shows.
     static QSizeF canvasArea(const QSizeF& content, bool dockShown);

@@ -130,8 +130,8 @@ QRect WindowFrameView::frameRect() const
 {
     const double x = std::max(m_workspace.x + m_dragOffset.x(), 0.0);
     const double y = std::max(m_workspace.y + m_dragOffset.y(), 0.0);
-    const double width = std::max(m_workspace.width + m_resizeOffset.x(), minimumWidth);
-    const double height = std::max(m_workspace.height + m_resizeOffset.y(), minimumHeight);
+    const double width = std::max(m_workspace.width + m_resizeOffset.x(), Workspace::minimumWidth);
+    const double height = std::max(m_workspace.height + m_resizeOffset.y(), Workspace::minimumHeight);
     return QRect(int(std::lround(x)), int(std::lround(y)), int(std::lround(width)), int(std::lround(height)));
 }
 

@@ -25,9 +25,6 @@ class WindowFrameView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr double minimumWidth = 260;
-    static constexpr double minimumHeight = 160;
-
     WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer);
     ~WindowFrameView() override;
 

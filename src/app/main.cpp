@@ -1,3 +1,4 @@
+#include "AppIdentity.h"
 #include "ApplicationLook.h"
 #include "DescriptorLimit.h"
 #include "TarnwickApp.h"
@@ -10,9 +11,9 @@ int main(int argc, char* argv[])
     // Before any thread starts: every tab holds a few descriptors.
     DescriptorLimit::raiseToHardLimit();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
-    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setOrganizationName(AppIdentity::organizationName());
+    QApplication::setApplicationName(AppIdentity::applicationName());
+    QApplication::setApplicationVersion(AppIdentity::version());
     QApplication::setDesktopFileName(QStringLiteral("tarnwick"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tarnwick"), QIcon(QStringLiteral(":/tarnwick.svg"))));
     ApplicationLook::apply(app);

@@ -1,5 +1,6 @@
 #include "AppPaths.h"
 
+#include "AppIdentity.h"
 #include "UuidText.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ QString AppPaths::defaultStorageDirectory()
     // The XDG rules say a relative value is invalid and must be ignored.
     const QString base = QDir::isAbsolutePath(xdgDataHome) ? QDir::cleanPath(xdgDataHome)
                                                            : homeDirectory() + "/.local/share";
-    return base + "/Tarnwick";
+    return base + "/" + AppIdentity::applicationName();
 }
 
 QString AppPaths::tarnwickDirectory()

@@ -12,6 +12,10 @@
 // state and the tabs in strip order.
 struct Workspace
 {
+    // The smallest frame a window is resized to or drawn at.
+    static constexpr double minimumWidth = 260;
+    static constexpr double minimumHeight = 160;
+
     QUuid id;
     QString name;
     double x = 0;

@@ -70,7 +70,7 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
     if (options.userDefaults) {
         checkForPriorSession(*options.userDefaults);
     } else if (defaultStorage) {
-        QSettings userDefaults(QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+        QSettings userDefaults(AppIdentity::organizationName(), AppIdentity::applicationName());
         checkForPriorSession(userDefaults);
     }
 
@@ -873,8 +873,8 @@ void WorkspaceManager::updateWorkspaceSize(QUuid id, const QSizeF& size)
     const QSizeF limited = FrameLimits::size(size);
     QList<Workspace> workspaces = m_workspaces;
     Workspace& window = workspaces[index];
-    window.width = std::max(limited.width(), minimumWorkspaceWidth);
-    window.height = std::max(limited.height(), minimumWorkspaceHeight);
+    window.width = std::max(limited.width(), Workspace::minimumWidth);
+    window.height = std::max(limited.height(), Workspace::minimumHeight);
     setWorkspaces(workspaces);
     clearArrangementFlags();
 }
@@ -1443,7 +1443,7 @@ void WorkspaceManager::storeAnsweredVersion()
         m_userDefaults->setValue(lastPromptedVersionKey, currentAppVersion);
         m_userDefaults->sync();
     } else if (m_usesDefaultStorage) {
-        QSettings userDefaults(QStringLiteral("Tarnwick"), QStringLiteral("Tarnwick"));
+        QSettings userDefaults(AppIdentity::organizationName(), AppIdentity::applicationName());
         userDefaults.setValue(lastPromptedVersionKey, currentAppVersion);
         userDefaults.sync();
     }

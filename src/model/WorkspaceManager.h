@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppExportData.h"
+#include "AppIdentity.h"
 #include "AppSettings.h"
 #include "ClosedItemRecord.h"
 #include "ConfinedPath.h"
@@ -70,6 +71,9 @@ public:
         bool operator==(const PendingWorkspaceClose&) const = default;
     };
 
+    // How often the running programs of the tabs are read, unless Options says otherwise.
+    static constexpr int defaultPollIntervalMs = 800;
+
     struct Options
     {
         // Empty: the default data folder, and the existing-session check runs.
@@ -79,10 +83,10 @@ public:
         // check runs against it even with a storage folder given (tests); when not, the check
         // uses the real user settings and runs only for the default storage folder.
         QSettings* userDefaults = nullptr;
-        int pollIntervalMs = 800;
+        int pollIntervalMs = defaultPollIntervalMs;
     };
 
-    static inline const QString currentAppVersion = QStringLiteral("1.0.0");
+    static inline const QString currentAppVersion = AppIdentity::version();
     static inline const QString lastPromptedVersionKey = QStringLiteral("Tarnwick_LastPromptedVersion");
     static constexpr double defaultTerminalFontSize = 12;
     static constexpr double minimumTerminalFontSize = 8;
@@ -210,8 +214,6 @@ public:
     void undoLastClose();
 
     // Moving and resizing at the end of a gesture; the caller saves.
-    static constexpr double minimumWorkspaceWidth = 260;
-    static constexpr double minimumWorkspaceHeight = 160;
     void updateWorkspacePositionWithSnapping(QUuid id, const QPointF& rawPosition,
                                              const QSizeF& canvasSize);
     void updateWorkspaceSize(QUuid id, const QSizeF& size);
@@ -407,7 +409,7 @@ private:
     bool m_showPriorDataPrompt = false;
     std::optional<QList<WindowLayoutSnapshot>> m_previousCustomLayout;
 
-    int m_pollIntervalMs = 800;
+    int m_pollIntervalMs = defaultPollIntervalMs;
     QString m_storageDirectory;
     QString m_stateFileURL;
     QString m_layoutsFileURL;

@@ -3,6 +3,7 @@
 #include "ChromeFonts.h"
 #include "HelpGuideSheetView.h"
 
+#include "AppIdentity.h"
 #include "AppPaths.h"
 #include "KeyBindings.h"
 #include "NamedColors.h"
@@ -299,5 +300,5 @@ QString HelpGuideSheetView::privacyText(const QString& storageDirectory)
 QString HelpGuideSheetView::versionText()
 {
     return QStringLiteral("Tarnwick v%1 \u2022 C++20 & Qt 6, own terminal core")
-        .arg(WorkspaceManager::currentAppVersion);
+        .arg(AppIdentity::version());
 }

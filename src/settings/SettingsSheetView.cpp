@@ -8,6 +8,7 @@
 #include "KeyBindings.h"
 #include "PreferenceToggle.h"
 #include "PreferencesStyle.h"
+#include "AppIdentity.h"
 #include "AppPaths.h"
 #include "SafeFile.h"
 #include "SheetLook.h"
@@ -344,7 +345,7 @@ QWidget* SettingsSheetView::buildFooter()
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     lines->addWidget(makeLabel(QStringLiteral("Tarnwick v%1 \u2022 C++20, Qt 6 & zsh")
-                                   .arg(WorkspaceManager::currentAppVersion),
+                                   .arg(AppIdentity::version()),
                                ChromeFonts::monospaced(10), Colors::gray, 0.7, footer));
     lines->addWidget(makeLabel(QStringLiteral("Includes zsh-syntax-highlighting (BSD-3) & zsh-autosuggestions (MIT)"),
                                ChromeFonts::monospaced(9), Colors::gray, 0.5, footer));

@@ -3,6 +3,7 @@
 #include "ClickableLabel.h"
 #include "ClickableTerminalView.h"
 #include "CloseConfirmationPresenter.h"
+#include "DeferredTurns.h"
 #include "DockWorkspacePillView.h"
 #include "FakeTerminalSessions.h"
 #include "InlineRenameField.h"
@@ -55,8 +56,9 @@ class KeyboardFocusTest : public QObject
     WindowFrameView* frame(int index) { return canvas().frameFor(window(index).id); }
     DockWorkspacePillView* pill(int index) { return canvas().dock().pills().at(index); }
 
-    // Lets deferred focus requests, menu and sheet closings run to their end.
-    static void settle() { QTest::qWait(30); }
+    // Lets deferred focus requests, menu and sheet closings run to their end: each defers its
+    // next step by a turn, and none takes more than a few.
+    static void settle() { QVERIFY(DeferredTurns::pass(5)); }
 
     QPoint inWindow(QWidget* widget, QPoint at) { return widget->mapTo(m_window.get(), at); }
     QPoint centreInWindow(QWidget* widget) { return inWindow(widget, widget->rect().center()); }

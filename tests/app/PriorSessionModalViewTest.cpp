@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(manager().workspaces().size(), 2);
         QVERIFY(m_canvas->dock().isVisible());
         QVERIFY(m_canvas->frameFor(manager().workspaces()[0].id));
-        QCOMPARE(m_defaults->value(WorkspaceManager::lastPromptedVersionKey).toString(), QString("1.0.0"));
+        QCOMPARE(m_defaults->value(WorkspaceManager::lastPromptedVersionKey).toString(), WorkspaceManager::currentAppVersion);
     }
 
     void startFreshLeavesOneWindow()

@@ -570,7 +570,8 @@ class RandomGestureTest : public QObject
             qInfo("random gestures: step %d of %d", m_step, m_steps);
         m_gestureLevels.push_back(level);
         gesture();
-        // Deferred work (focus hand-backs, closings, glides) catches up, as between a user's moves.
+        // A pause of random length, not a wait for anything: the next gesture lands at any stage
+        // of the deferred work (focus hand-backs, closings, glides), as a user's next move would.
         QTest::qWait(below(3) * 5);
         m_gestureLevels.pop_back();
     }
@@ -592,20 +593,21 @@ class RandomGestureTest : public QObject
         m_home->write(m_home->home() + "/backup.json", *backup);
     }
 
-    // What the user sees agrees with the state object once everything has settled.
-    void checkViewsFollowTheModel()
+    // Where what the user sees disagrees with the state object; empty when it agrees.
+    QString viewsDisagreeingWithTheModel()
     {
         const QList<Workspace> windows = manager().workspaces();
-        QCOMPARE(canvas().dock().pills().size(), windows.size());
+        if (canvas().dock().pills().size() != windows.size())
+            return QStringLiteral("%1 pills for %2 windows").arg(canvas().dock().pills().size()).arg(windows.size());
         for (const Workspace& workspace : windows) {
-            QVERIFY(canvas().dock().pillFor(workspace.id));
+            if (!canvas().dock().pillFor(workspace.id))
+                return "no pill for " + workspace.name;
             WindowFrameView* frame = canvas().frameFor(workspace.id);
-            if (workspace.isMinimized)
-                QVERIFY(!frame || !frame->isVisible());
-            else
-                QVERIFY2(frame && frame->isVisible(), qPrintable(workspace.name));
+            const bool shown = frame && frame->isVisible();
+            if (shown == workspace.isMinimized)
+                return (shown ? "minimized but shown: " : "not shown: ") + workspace.name;
         }
-        QVERIFY(!manager().hasActiveModal());
+        return manager().hasActiveModal() ? QStringLiteral("the state object holds a modal") : QString();
     }
 
 private slots:
@@ -650,14 +652,21 @@ private slots:
             if (QTest::currentTestFailed())
                 qInfo().noquote() << "the last gestures:\n" + m_recent.join('\n');
         });
-        QTest::qWait(50);
-        if (!m_window->isVisible())
-            m_window->show();
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        // The last gestures may have asked for the preferences or the guide, which open a moment
-        // later and are not modal: closed as a user would, once they show.
-        QTRY_VERIFY((rejectOpenSheet(), !manager().showSettingsSheet() && !manager().showHelpSheet()));
-        checkViewsFollowTheModel();
+        // What the last gestures left to do runs to its end: a confirmed quit may close the
+        // window, shown again here; the preferences or the guide they asked for open a moment
+        // later and are not modal: closed as a user would, once they show. Then what the user
+        // sees agrees with the state object.
+        const auto settled = [&] {
+            if (!m_window->isVisible())
+                m_window->show();
+            rejectOpenSheet();
+            if (QApplication::activeModalWidget())
+                return QStringLiteral("a modal dialog is open");
+            if (manager().showSettingsSheet() || manager().showHelpSheet())
+                return QStringLiteral("a sheet is open");
+            return viewsDisagreeingWithTheModel();
+        };
+        QTRY_COMPARE(settled(), QString());
         m_window.reset();
         m_home.reset();
     }

@@ -18,7 +18,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVariantAnimation>
 #include <QtTest>
+
+#include <algorithm>
 
 // Counts the resize events a widget receives.
 class ResizeCounter : public QObject
@@ -306,9 +309,17 @@ private slots:
             QCOMPARE(counter->count, 1);
 
         // A glide started during another one starts from where the windows are drawn.
+        const QRect tiled = frames[0]->geometry();
         m_canvas->glide([&] { manager().undoTile(); });
-        QTest::qWait(60);
+        // Halfway through, set on the animation rather than waited for.
+        const QList<QVariantAnimation*> animations = frames[0]->findChildren<QVariantAnimation*>();
+        const auto glide = std::find_if(animations.begin(), animations.end(), [](QVariantAnimation* animation) {
+            return animation->state() == QAbstractAnimation::Running;
+        });
+        QVERIFY(glide != animations.end());
+        (*glide)->setCurrentTime((*glide)->duration() / 2);
         const QRect halfway = frames[0]->geometry();
+        QVERIFY(halfway != tiled);
         m_canvas->glide([&] { manager().applyDynamicHorizontalRows(area); });
         QCOMPARE(frames[0]->geometry(), halfway);
         QTRY_VERIFY(glidingEnded());

@@ -12,6 +12,7 @@
 #include "TilePresetPad.h"
 #include "WindowFrameView.h"
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
@@ -285,13 +286,18 @@ private slots:
     {
         QCOMPARE(BottomDockView::padCloseDelayMs, 600);
         dock().closeTimer().setInterval(BottomDockView::padCloseDelayMs);
+        QElapsedTimer sinceLeaving;
         hover(dock().tileButton(), true);
+        sinceLeaving.start();
         hover(dock().tileButton(), false);
         QVERIFY(dock().closeTimer().isActive());
         QCOMPARE(dock().closeTimer().interval(), 600);
-        QTest::qWait(300);
         QVERIFY(manager().showTileModal());
         QTRY_VERIFY_WITH_TIMEOUT(!manager().showTileModal(), 2000);
+        // Not before the delay: a lower bound only, which a slow machine cannot break. Coarse
+        // timers may fire up to 5% early.
+        QVERIFY2(sinceLeaving.elapsed() >= BottomDockView::padCloseDelayMs * 9 / 10,
+                 QByteArray::number(sinceLeaving.elapsed()).constData());
         QVERIFY(!dock().padOverlay()->isVisible());
     }
 
@@ -325,9 +331,10 @@ private slots:
             else if (step == "rename-sheet")
                 manager().setLayoutToRename(manager().savedLayouts().first());
         }
-        QTest::qWait(20);
+        // The close timer (0 ms here) has decided once it is no longer pending.
+        QTRY_VERIFY(!dock().closeTimer().isActive());
         QCOMPARE(manager().showTileModal(), open);
-        QCOMPARE(dock().padOverlay()->isVisible(), open);
+        QTRY_COMPARE(dock().padOverlay()->isVisible(), open);
     }
 
     void presetFromThePadTilesIntoTheCanvas()

@@ -181,7 +181,7 @@ private slots:
     {
         const QList<Workspace> windows =
             f->useWindows({WorkspaceManagerFixture::window("A", QRectF(1, 2, 300, 400), true)});
-        for (const QString& step : {"grid", "rows", "columns", "fit"})
+        for (const char* step : {"grid", "rows", "columns", "fit"})
             QVERIFY(!f->writesState([&] { run(step); }));
         QCOMPARE(manager().workspaces(), windows);
         QVERIFY(!manager().isTiled() && !manager().isFitted());

@@ -355,7 +355,7 @@ private slots:
 
         QCOMPARE(prompted.showPriorDataPrompt(), !answered);
         QCOMPARE(defaults.value(WorkspaceManager::lastPromptedVersionKey).toString(),
-                 answered ? QString("1.0.0") : QString());
+                 answered ? WorkspaceManager::currentAppVersion : QString());
         QCOMPARE(prompted.workspaces().size(), wiped ? 1 : 2);
         QCOMPARE(backupRequests.size(), answered ? 0 : 1);
     }
@@ -458,7 +458,7 @@ private slots:
             QCOMPARE(permissionsOf(path), 0600);
             const Json backup = parsed(TestHome::read(path));
             QCOMPARE(backup["tabHistories"][UuidText::canonicalUtf8(windows[0].tabs[0].id)], "make\n");
-            QCOMPARE(defaults.value(WorkspaceManager::lastPromptedVersionKey).toString(), QString("1.0.0"));
+            QCOMPARE(defaults.value(WorkspaceManager::lastPromptedVersionKey).toString(), WorkspaceManager::currentAppVersion);
         } else {
             QVERIFY(!prompted.storageProblems().isEmpty());
         }

@@ -248,6 +248,7 @@ private slots:
         // A poll may be queued at this moment; it must not reach the gone object.
         polling.reset();
         const qsizetype polls = f->terminals.polledTabIds.size();
+        // That no poll comes has no event to wait for: a short look, six periods of the gone timer.
         QTest::qWait(30);
         QCOMPARE(f->terminals.polledTabIds.size(), polls);
     }

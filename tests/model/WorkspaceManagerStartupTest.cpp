@@ -54,7 +54,7 @@ private slots:
         QSettings defaults(m_home->home() + "/defaults.ini", QSettings::IniFormat);
         const auto manager = makeManager(&defaults);
         QVERIFY(!manager->showPriorDataPrompt());
-        QCOMPARE(defaults.value(WorkspaceManager::lastPromptedVersionKey).toString(), QString("1.0.0"));
+        QCOMPARE(defaults.value(WorkspaceManager::lastPromptedVersionKey).toString(), WorkspaceManager::currentAppVersion);
         QCOMPARE(manager->workspaces().size(), 1);
         const Workspace& first = manager->workspaces().first();
         QCOMPARE(first.name, QString("Workspace 1"));
@@ -77,11 +77,11 @@ private slots:
         QTest::addColumn<bool>("prompt");
         QTest::addColumn<QString>("storedAfter");
         QTest::addColumn<int>("windowCount");
-        QTest::newRow("nothing at all") << false << false << false << "" << false << "1.0.0" << 1;
-        QTest::newRow("nothing, old answer") << false << false << false << "0.9" << false << "1.0.0" << 1;
+        QTest::newRow("nothing at all") << false << false << false << "" << false << WorkspaceManager::currentAppVersion << 1;
+        QTest::newRow("nothing, old answer") << false << false << false << "0.9" << false << WorkspaceManager::currentAppVersion << 1;
         QTest::newRow("windows, no answer") << true << false << false << "" << true << "" << 2;
         QTest::newRow("windows, old answer") << true << false << false << "0.9" << true << "0.9" << 2;
-        QTest::newRow("windows, answered") << true << true << true << "1.0.0" << false << "1.0.0" << 2;
+        QTest::newRow("windows, answered") << true << true << true << WorkspaceManager::currentAppVersion << false << WorkspaceManager::currentAppVersion << 2;
         QTest::newRow("only layouts") << false << true << false << "" << true << "" << 1;
         QTest::newRow("only history files") << false << false << true << "" << true << "" << 1;
     }

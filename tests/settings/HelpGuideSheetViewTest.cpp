@@ -1,3 +1,4 @@
+#include "AppIdentity.h"
 #include "HelpGuidePresenter.h"
 #include "HelpGuideSheetView.h"
 #include "WorkspaceManagerFixture.h"
@@ -173,7 +174,7 @@ private slots:
         QVERIFY(shown.contains("  Cubed"));
         QVERIFY(shown.contains("[ \u229E Tile ]"));
         QVERIFY(shown.contains(HelpGuideSheetView::versionText()));
-        QVERIFY(HelpGuideSheetView::versionText().startsWith("Tarnwick v1.0.0 \u2022 "));
+        QVERIFY(HelpGuideSheetView::versionText().startsWith("Tarnwick v" + AppIdentity::version() + " \u2022 "));
         for (QLabel* label : m_presenter->guide()->findChildren<QLabel*>())
             QCOMPARE(label->textFormat(), Qt::PlainText);
     }

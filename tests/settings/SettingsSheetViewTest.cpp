@@ -1,5 +1,6 @@
 #include "../look/ContrastRatio.h"
 #include "ApplicationLook.h"
+#include "DeferredTurns.h"
 #include "FakeTerminalSessions.h"
 #include "HelpGuidePresenter.h"
 #include "PreferenceToggle.h"
@@ -38,9 +39,8 @@ class SettingsSheetViewTest : public QObject
     {
         manager().setShowSettingsSheet(true);
         SettingsSheetView* sheet = m_presenter->sheet();
-        if (sheet)
-            QTest::qWait(0);
-        return sheet;
+        // Shown at once; what the showing deferred runs before the test goes on.
+        return sheet && DeferredTurns::passOne() ? sheet : nullptr;
     }
     // True when the click rewrote settings.json: the file is removed first, so it must come back.
     bool rewritesSettings(const std::function<void()>& action)
@@ -418,8 +418,9 @@ private slots:
                 QVERIFY(alert->informativeText().contains(QString("close your %1 active").arg(before.size())));
                 QCOMPARE(alert->defaultButton()->text(), QString("Cancel"));
             }
+            const QPointer<QMessageBox> answered(alert);
             press(alert, answer);
-            QTest::qWait(0);
+            QTRY_VERIFY(!answered || (sheet->replaceConfirmAlert() != answered && sheet->importHistoryAlert() != answered));
         }
         QVERIFY(!sheet->replaceConfirmAlert() && !sheet->importHistoryAlert());
         QCOMPARE(sheet->statusMessage(), status);
@@ -509,8 +510,9 @@ private slots:
         sheet->exportButton()->click();
         choose(sheet->filePanel(), m_home->home() + "/one.json");
         QVERIFY(!sheet->statusMessage().isEmpty());
+        const QPointer<SettingsSheetView> closed(sheet);
         sheet->doneButton()->click();
-        QTest::qWait(0);
+        QTRY_VERIFY(!closed);
         sheet = openSheet();
         QVERIFY(sheet->statusMessage().isEmpty());
         QVERIFY(!sheet->statusLabel()->isVisible());

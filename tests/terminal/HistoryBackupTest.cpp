@@ -57,7 +57,7 @@ private slots:
         m_manager.reset();
         for (const QUuid& tab : m_sessions->tabIds())
             m_sessions->removeTerminal(tab, false, std::nullopt);
-        QTest::qWait(20);
+        QVERIFY(waitForShellsToEnd());
         m_sessions.reset();
         m_home.reset();
     }

@@ -229,9 +229,9 @@ void ProcessTableTest::scopedReadingAnswersAsWholeTable()
     // A tab's shell (100) runs a nested shell (110) whose job (120) is in the foreground, a
     // pipeline in the background (130, 131) and a child that left the session (140); another
     // session (200, 210) belongs to no tab.
-    for (const QByteArray &process : {"1 0 1 1 init", "50 1 50 50 tarnwick", "100 50 100 100 zsh", "110 100 110 100 bash",
-                                      "120 110 120 100 sleep", "130 100 130 100 sleep", "131 100 130 100 cat",
-                                      "140 100 140 140 daemon", "200 50 200 200 zsh", "210 200 210 200 vim"})
+    for (const char* process : {"1 0 1 1 init", "50 1 50 50 tarnwick", "100 50 100 100 zsh", "110 100 110 100 bash",
+                                 "120 110 120 100 sleep", "130 100 130 100 sleep", "131 100 130 100 cat",
+                                 "140 100 140 140 daemon", "200 50 200 200 zsh", "210 200 210 200 vim"})
         QVERIFY(proc.apply(process));
 
     // The scoped snapshot answers as the whole table does, but for the other session's

@@ -311,7 +311,7 @@ void PtyTest::floodReachesSlowReceiverWholeInOrderBeforeExit()
     qsizetype largestHandOver = 0;
     connect(&pty, &Pty::outputReceived, this, [&](const QByteArray &bytes) {
         largestHandOver = std::max(largestHandOver, bytes.size());
-        QThread::msleep(20);
+        QThread::msleep(20); // the slow receiver itself, not a wait for anything
     });
     QByteArray outputAtExit;
     connect(&pty, &Pty::childExited, this, [&](int) { outputAtExit = output.text; });

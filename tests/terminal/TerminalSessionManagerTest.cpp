@@ -1,4 +1,5 @@
 #include "ClickableTerminalView.h"
+#include "DeferredTurns.h"
 #include "ShellSession.h"
 #include "TerminalContainerView.h"
 #include "TabShellFiles.h"
@@ -79,7 +80,7 @@ private slots:
     {
         for (const QUuid& tab : m_sessions->tabIds())
             m_sessions->removeTerminal(tab, false, std::nullopt);
-        QTest::qWait(20);
+        QVERIFY(waitForShellsToEnd());
         m_sessions.reset();
         m_home.reset();
     }
@@ -257,6 +258,7 @@ private slots:
         host.reset();
         QCOMPARE(view->parentWidget(), nullptr);
         QVERIFY(!view->isVisible());
+        // Nothing shows it again on a later turn: no event to wait for, so a short look.
         QTest::qWait(50);
         QVERIFY(!view->isVisible());
 
@@ -327,6 +329,8 @@ private slots:
         m_sessions->requestTabStates({tab}, [&](TabProcessState) { lateAnswer = true; });
         m_sessions->removeTerminal(tab, false, std::nullopt);
         m_sessions = std::make_unique<TerminalSessionManager>();
+        // The reading ends on its worker thread, where nothing can be watched from here: a
+        // bounded wait, many times what a reading of one tab takes, that no answer arrives.
         QTest::qWait(200);
         QVERIFY(!lateAnswer);
     }
@@ -352,8 +356,9 @@ private slots:
         m_sessions->removeTerminal(tab, true, historyPath(tab));
         QVERIFY(!m_sessions->terminalView(tab));
         QVERIFY(!QFileInfo::exists(m_home->home() + "/.tarnwick/zdot/" + tab.toString(QUuid::WithoutBraces).toUpper()));
-        QVERIFY(QTest::qWaitFor([&] { return zombieChildren() == 0 && !pty; }, 3000));
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitFor([&] { return !pty; }, 3000));
+        // Once the shell is reaped it can write no more, so the file is gone for good.
+        QVERIFY(waitForShellsToEnd());
         QVERIFY(!QFileInfo::exists(historyPath(tab)));
     }
 
@@ -362,7 +367,7 @@ private slots:
         const QUuid tab = QUuid::createUuid();
         open(tab);
         m_sessions->removeTerminal(tab, false, historyPath(tab));
-        QTest::qWait(100);
+        QVERIFY(waitForShellsToEnd());
         QVERIFY(QFileInfo::exists(historyPath(tab)));
     }
 
@@ -474,7 +479,7 @@ private slots:
         TerminalContainerView host(*m_sessions, hosted, false, [] {}, &window);
         host.show();  // a hidden terminal never takes the keyboard
         ClickableTerminalView* view = host.terminalView();
-        QTest::qWait(10);
+        QVERIFY(DeferredTurns::passOne());
         QVERIFY(!view->hasFocus());
         m_sessions->focusTerminal(tab);
         QVERIFY(!view->hasFocus());
@@ -483,12 +488,12 @@ private slots:
         view->clearFocus();
         m_sessions->focusTerminal(tab);
         view->setShouldFocusOnAttach(false);
-        QTest::qWait(20);
+        QVERIFY(DeferredTurns::passOne());
         QVERIFY(!view->hasFocus());
         // Nor does a request for a terminal that is not shown.
         host.hide();
         m_sessions->focusTerminal(tab);
-        QTest::qWait(20);
+        QVERIFY(DeferredTurns::passOne());
         QVERIFY(!view->hasFocus());
     }
 };

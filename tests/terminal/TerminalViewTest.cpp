@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdint>
+#include <optional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,13 +206,19 @@ private slots:
         view.resize(view.sizeForGrid(40, 10));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QVERIFY(view.startProcess(shellScript("stty -echo; echo ready; exec cat")));
-        QTRY_VERIFY(screenText(view).contains(QStringLiteral("ready")));
-        QTest::qWait(100);
-
-        // cat hands back each line as it is written, one every 5 ms.
+        // The count starts once "ready" is painted, so that paint is not counted with the stream.
         PaintCounter paints;
         view.installEventFilter(&paints);
+        std::optional<int> paintsAtReady;
+        connect(view.pty(), &Pty::outputReceived, this, [&] {
+            if (!paintsAtReady && screenText(view).contains(QStringLiteral("ready")))
+                paintsAtReady = paints.count;
+        });
+        QVERIFY(view.startProcess(shellScript("stty -echo; echo ready; exec cat")));
+        QTRY_VERIFY(paintsAtReady && paints.count > *paintsAtReady);
+        paints.count = 0;
+
+        // cat hands back each line as it is written, one every 5 ms.
         constexpr int lineCount = 120;
         int written = 0;
         QTimer writer;
@@ -248,13 +256,21 @@ private slots:
         connect(view.pty(), &Pty::childExited, this, [&](int status) { exitStatus = status; });
         QVERIFY(view.startProcess(shellScript("exec yes \"$(printf '\\033[c')\"")));
 
-        // The scrollback fills first; from then on nothing may grow.
-        QTest::qWait(2000);
+        // The scrollback fills first and the buffers reach their working size; from then on
+        // nothing may grow, however many queries come. Measured over a number of lines, not a
+        // time, so a slow machine checks as much as a fast one.
+        const auto scrolledOff = [&] { return view.terminal().linesScrolledOff(); };
+        constexpr std::uint64_t warmUpLines = 1'000'000;
+        constexpr std::uint64_t measuredLines = 4'000'000;
+        QVERIFY(QTest::qWaitFor([&] { return scrolledOff() >= warmUpLines; }, 60000));
+        QCOMPARE(view.terminal().scrollbackLines(), int(tarnwick::vt::Scrollback::DefaultLimit));
         const qint64 before = residentBytes();
-        QTest::qWait(5000);
+        const std::uint64_t measuredUntil = scrolledOff() + measuredLines;
+        QVERIFY(QTest::qWaitFor([&] { return scrolledOff() >= measuredUntil; }, 120000));
         const qint64 growth = residentBytes() - before;
-        qInfo("resident memory during 5 s of queries: %+.2f MB; answers waiting: %lld bytes",
-              double(growth) / 1e6, static_cast<long long>(view.pty()->pendingWriteBytes()));
+        qInfo("resident memory during %llu queries: %+.2f MB; answers waiting: %lld bytes",
+              static_cast<unsigned long long>(measuredLines), double(growth) / 1e6,
+              static_cast<long long>(view.pty()->pendingWriteBytes()));
         QVERIFY(view.pty()->pendingWriteBytes() <= Pty::replyQueueLimit);
 #ifndef __SANITIZE_ADDRESS__
         // Under AddressSanitizer freed blocks wait in its quarantine (up to 256 MB), so resident
