@@ -12,6 +12,7 @@
 
 class CornerResizeGrip;
 class QVariantAnimation;
+class TerminalSide;
 class WindowHeaderBar;
 class WorkspaceManager;
 
@@ -28,7 +29,8 @@ public:
     static constexpr double minimumWidth = 260;
     static constexpr double minimumHeight = 160;
 
-    WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer);
+    // The terminals of the window's tabs come from `terminals`, the state object's terminal side.
+    WindowFrameView(WorkspaceManager& manager, TerminalSide& terminals, QWidget* canvasLayer);
     ~WindowFrameView() override;
 
     // The workspace as drawn (for a maximized one, the canvas's display copy) and the canvas size.
@@ -74,6 +76,7 @@ private:
     int headerHeight() const;
 
     WorkspaceManager& m_manager;
+    TerminalSide& m_terminals;
     Workspace m_workspace;
     QSizeF m_canvasSize;
     QPointF m_dragOffset;

@@ -21,14 +21,6 @@ TerminalSessionManager::~TerminalSessionManager()
         delete view.data();
 }
 
-TerminalSessionManager& TerminalSessionManager::shared()
-{
-    // Never destroyed: its views are widgets, which must not outlive the application object;
-    // at exit the kernel hangs up every pty and the shells end with it.
-    static TerminalSessionManager* instance = new TerminalSessionManager();
-    return *instance;
-}
-
 QString TerminalSessionManager::shellExecutable()
 {
     const QString shell = ProcessInspector::userShellPath();

@@ -1,6 +1,6 @@
 #include "CanvasFontHUDView.h"
 #include "CanvasView.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "MenuCommands.h"
 #include "RecordJson.h"
 #include "TestHome.h"
@@ -12,7 +12,7 @@ class CanvasViewTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
     MenuCommands m_menu;
 
     std::unique_ptr<CanvasView> makeCanvas()
