@@ -13,7 +13,13 @@
 #include <cerrno>
 #include <cstring>
 
-TerminalSessionManager::TerminalSessionManager() = default;
+TerminalSessionManager::TerminalSessionManager()
+{
+    m_tabFiles.setReport([this](const QString& folder, const QString& message) {
+        if (m_problemReporter)
+            m_problemReporter({Problem::Kind::TabFiles, folder, message});
+    });
+}
 
 TerminalSessionManager::~TerminalSessionManager()
 {
@@ -96,8 +102,8 @@ void TerminalSessionManager::reportLaunchFailure(int error)
     const QString advice = error == EMFILE || error == ENFILE
         ? QStringLiteral(" Close some tabs, then open new ones.")
         : QString();
-    m_problemReporter(QStringLiteral("shell"),
-                      QStringLiteral("Tabs that could not start their shell say why in their terminal (%1).%2").arg(reason, advice));
+    m_problemReporter({Problem::Kind::ShellStart, QStringLiteral("shell"),
+                       QStringLiteral("Tabs that could not start their shell say why in their terminal (%1).%2").arg(reason, advice)});
 }
 
 void TerminalSessionManager::setCurrentFontSize(double pointSize)

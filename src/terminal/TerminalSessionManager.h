@@ -55,7 +55,6 @@ public:
     QStringList activeRunningProcessesSummary();
     QString defaultShellName() const override;
     void setProblemReporter(ProblemReporter reporter) override { m_problemReporter = std::move(reporter); }
-    void setTabFileReport(TabFileReport report) override { m_tabFiles.setReport(std::move(report)); }
     TabFileRecovery& tabFiles() { return m_tabFiles; }
 
     double currentFontSize() const { return m_currentFontSize; }
