@@ -249,7 +249,8 @@ void ProcessTableTest::scopedReadingAnswersAsWholeTable()
     QVERIFY(!second.find(200));
     QTEST(answers(ProcessTable::capture(proc.root()), 100, group, {100, 120, 131, 210}), "expected");
     // A process of the tab under a recycled number is seen at once.
-    if (const ProcessRecord *recycled = ProcessTable::capture(proc.root()).find(210); recycled && recycled->session == 100)
+    const ProcessTable now = ProcessTable::capture(proc.root());
+    if (const ProcessRecord *recycled = now.find(210); recycled && recycled->session == 100)
         QVERIFY(second.find(210));
 }
 
