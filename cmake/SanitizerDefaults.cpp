@@ -9,15 +9,11 @@ const char* __asan_default_options()
            "print_suppressions=0";
 }
 
-// Memory kept on purpose when a program ends: a system library's buffers for the life of the
-// process, and the watch of a closed tab's shell, which lives until the shell is reaped and may
-// still be waiting when a test ends. Other leaks of our own code are still reported.
+// Memory a system library keeps on purpose for the life of the process. Every leak of our own
+// code is reported.
 const char* __lsan_default_suppressions()
 {
-    return "leak:libdbus-1.so\n"
-           "leak:PtyChild::PtyChild\n"
-           "leak:Pty::start\n"
-           "leak:PtyChild::release\n";
+    return "leak:libdbus-1.so\n";
 }
 
 const char* __ubsan_default_options()

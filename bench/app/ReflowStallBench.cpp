@@ -134,10 +134,11 @@ int main(int argc, char* argv[])
     writeWindowGrid(home.path() + "/storage", {windowCount, 6, {260, 230}, {520, 300}, QStringLiteral("Full")});
 
     TimingApplication app(argc, argv);
+    TerminalSessionManager terminals;
     MenuCommands menu;
     WorkspaceManager::Options options;
     options.storageDirectory = home.path() + "/storage";
-    CanvasView canvas(TerminalSessionManager::shared(), menu, options);
+    CanvasView canvas(terminals, menu, options);
     canvas.resize(1600, 1000);
     canvas.show();
     WorkspaceManager& manager = canvas.manager();

@@ -69,10 +69,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     PaintRecorder recorder;
     app.installEventFilter(&recorder);
+    TerminalSessionManager terminals;
     MenuCommands menu;
     WorkspaceManager::Options options;
     options.storageDirectory = home.path() + "/storage";
-    CanvasView canvas(TerminalSessionManager::shared(), menu, options);
+    CanvasView canvas(terminals, menu, options);
     canvas.resize(1600, 1000);
     canvas.show();
 

@@ -105,11 +105,12 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     QApplication app(argc, argv);
 
+    TerminalSessionManager terminals;
     MenuCommands menu;
     WorkspaceManager::Options options;
     options.storageDirectory = home.path() + "/data/Tarnwick";
     options.startPolling = true;
-    auto* canvas = new CanvasView(TerminalSessionManager::shared(), menu, options);
+    auto* canvas = new CanvasView(terminals, menu, options);
     MainWindow window(canvas, menu, [] { return QStringList(); });
     window.resize(1280, 800);
     window.show();

@@ -14,6 +14,7 @@
 #include "PriorSessionModalView.h"
 #include "SettingsSheetPresenter.h"
 #include "StorageProblemBanner.h"
+#include "TerminalSide.h"
 #include "WindowFrameView.h"
 #include "WindowKeyActions.h"
 #include "WindowShadow.h"
@@ -36,9 +37,9 @@ constexpr double dotDiameter = 1.5;
 
 } // namespace
 
-CanvasView::CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCommands,
+CanvasView::CanvasView(TerminalSide& terminals, MenuCommands& menuCommands,
                        const WorkspaceManager::Options& options, QWidget* parent)
-    : QWidget(parent), m_manager(std::make_unique<WorkspaceManager>(terminals, options))
+    : QWidget(parent), m_terminals(terminals), m_manager(std::make_unique<WorkspaceManager>(terminals, options))
 {
     setMinimumSize(960, 640);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -231,7 +232,7 @@ void CanvasView::syncWindows()
         WindowFrameView*& frame = m_frames[workspace.id];
         const bool appearing = !frame;  // a window that was not drawn has nowhere to glide from
         if (!frame) {
-            frame = new WindowFrameView(*m_manager, m_windowLayer);
+            frame = new WindowFrameView(*m_manager, m_terminals, m_windowLayer);
             frame->show();
         }
         frame->setWorkspace(workspace.isMaximized ? CanvasGeometry::displayCopy(workspace, area) : workspace, area,

@@ -18,18 +18,19 @@ class ClickableTerminalView;
 class CloseConfirmationPresenter;
 class MenuCommands;
 class StorageProblemBanner;
-class TerminalSessionInterface;
+class TerminalSide;
 class WindowFrameView;
 
-// The whole content of the main window. Owns the application's one WorkspaceManager and lays out
-// the canvas: themed background with its dot grid, the workspace windows stacked by focus, the
-// font-size overlay in the top-right corner and the dock at the bottom.
+// The whole content of the main window. Owns the application's one WorkspaceManager, which talks to
+// the same terminal side as the window frames, and lays out the canvas: themed background with its
+// dot grid, the workspace windows stacked by focus, the font-size overlay in the top-right corner
+// and the dock at the bottom.
 class CanvasView : public QWidget
 {
     Q_OBJECT
 
 public:
-    CanvasView(TerminalSessionInterface& terminals, MenuCommands& menuCommands,
+    CanvasView(TerminalSide& terminals, MenuCommands& menuCommands,
                const WorkspaceManager::Options& options, QWidget* parent = nullptr);
     ~CanvasView() override;
 
@@ -92,6 +93,7 @@ private:
     void parkKeyboard();
     void togglePreferences();
 
+    TerminalSide& m_terminals;
     std::unique_ptr<WorkspaceManager> m_manager;
     QWidget* m_windowLayer;
     CanvasFontHUDView* m_fontHud;

@@ -58,10 +58,11 @@ void TarnwickApp::buildMainWindow()
 {
     WorkspaceManager::Options options;
     options.startPolling = true;
-    auto* canvas = new CanvasView(TerminalSessionManager::shared(), m_menuCommands, options);
-    m_window = std::make_unique<MainWindow>(canvas, m_menuCommands, [] {
-        return TerminalSessionManager::shared().activeRunningProcessesSummary();
-    });
+    m_terminals = std::make_unique<TerminalSessionManager>();
+    auto* canvas = new CanvasView(*m_terminals, m_menuCommands, options);
+    TerminalSessionManager* terminals = m_terminals.get();
+    m_window = std::make_unique<MainWindow>(canvas, m_menuCommands,
+                                            [terminals] { return terminals->activeRunningProcessesSummary(); });
     // Sized for the screen it opens on: a small or scaled screen still shows the whole window,
     // dock included.
     const QScreen* screen = QGuiApplication::primaryScreen();

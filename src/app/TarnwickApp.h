@@ -8,6 +8,7 @@
 
 class MainWindow;
 class SingleInstance;
+class TerminalSessionManager;
 class TerminationSignals;
 
 // The application's top level: one copy per user, the menu commands, the terminal side and the
@@ -31,5 +32,8 @@ private:
     MenuCommands m_menuCommands;
     std::unique_ptr<SingleInstance> m_singleInstance;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
+    // Outlives the window: the state object and the frames hand their terminals back on the way
+    // out, then every tab's shell ends with it.
+    std::unique_ptr<TerminalSessionManager> m_terminals;
     std::unique_ptr<MainWindow> m_window;
 };

@@ -5,7 +5,7 @@
 #include "NamedColors.h"
 #include "PaletteColors.h"
 #include "TerminalContainerView.h"
-#include "TerminalSessionManager.h"
+#include "TerminalSide.h"
 #include "WindowChromePainter.h"
 #include "WindowHeaderBar.h"
 #include "WindowShadow.h"
@@ -28,8 +28,8 @@ constexpr int contentInset = 4;
 
 } // namespace
 
-WindowFrameView::WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer)
-    : QWidget(canvasLayer), m_manager(manager)
+WindowFrameView::WindowFrameView(WorkspaceManager& manager, TerminalSide& terminals, QWidget* canvasLayer)
+    : QWidget(canvasLayer), m_manager(manager), m_terminals(terminals)
 {
     m_shadow = new WindowShadow(canvasLayer);
     m_header = new WindowHeaderBar(manager, this);
@@ -119,8 +119,7 @@ void WindowFrameView::syncTerminalHost()
     hosted.historyPath = tab->customHistoryPath;
     hosted.enableSyntaxHighlighting = m_manager.enableSyntaxHighlighting();
     hosted.enableAutosuggestions = m_manager.enableAutosuggestions();
-    m_terminalHost = new TerminalContainerView(TerminalSessionManager::shared(), hosted, terminalMayTakeFocus(),
-                                               focusWorkspace, m_content);
+    m_terminalHost = new TerminalContainerView(m_terminals, hosted, terminalMayTakeFocus(), focusWorkspace, m_content);
     m_terminalHost->setGeometry(m_content->rect());
     m_terminalHost->show();
     m_grip->raise();

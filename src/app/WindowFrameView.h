@@ -12,6 +12,7 @@
 
 class CornerResizeGrip;
 class QVariantAnimation;
+class TerminalSide;
 class WindowHeaderBar;
 class WorkspaceManager;
 
@@ -25,7 +26,8 @@ class WindowFrameView : public QWidget
     Q_OBJECT
 
 public:
-    WindowFrameView(WorkspaceManager& manager, QWidget* canvasLayer);
+    // The terminals of the window's tabs come from `terminals`, the state object's terminal side.
+    WindowFrameView(WorkspaceManager& manager, TerminalSide& terminals, QWidget* canvasLayer);
     ~WindowFrameView() override;
 
     // The workspace as drawn (for a maximized one, the canvas's display copy) and the canvas size.
@@ -71,6 +73,7 @@ private:
     int headerHeight() const;
 
     WorkspaceManager& m_manager;
+    TerminalSide& m_terminals;
     Workspace m_workspace;
     QSizeF m_canvasSize;
     QPointF m_dragOffset;

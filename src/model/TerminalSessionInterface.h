@@ -56,13 +56,21 @@ public:
     // File name of the user's shell, shown when nothing better is known.
     virtual QString defaultShellName() const = 0;
 
-    // Where the terminal side reports what the user must know of (a tab whose shell could not
-    // be started): a subject that groups repeats, and a message. An empty function stops it.
-    using ProblemReporter = std::function<void(const QString& subject, const QString& message)>;
+    // Something of the terminal side the user must know of, shown with the storage problems.
+    struct Problem
+    {
+        enum class Kind {
+            ShellStart,   // a tab's shell could not be started
+            TabFiles,     // a tab's own files (history file, start-up folder) could not be made
+        };
+        Kind kind = Kind::ShellStart;
+        // Groups repeats: one entry per subject ("shell", or the folder concerned).
+        QString subject;
+        // What happened and what was done instead. Empty once a tab-file problem of this subject
+        // is solved, for its entry to go.
+        QString message;
+    };
+    // Where the terminal side reports problems. An empty function stops it.
+    using ProblemReporter = std::function<void(const Problem& problem)>;
     virtual void setProblemReporter(ProblemReporter reporter) { (void)reporter; }
-    // Where the terminal side tells about a tab's own files (history file, start-up folder) that
-    // could not be made: the folder concerned and what was done instead, and the same folder
-    // with an empty message once it works again.
-    using TabFileReport = std::function<void(const QString& folder, const QString& message)>;
-    virtual void setTabFileReport(TabFileReport report) { (void)report; }
 };

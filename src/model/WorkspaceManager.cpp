@@ -36,21 +36,18 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
     m_storageDirectory = defaultStorage ? AppPaths::defaultStorageDirectory()
                                         : QDir::cleanPath(options.storageDirectory);
     QDir().mkpath(m_storageDirectory);
-    m_terminals.setProblemReporter([this](const QString& subject, const QString& message) {
-        reportStorageProblem(subject, message);
+    // A shell that could not start, or a tab whose files could not be made (that tab still runs):
+    // the user is told here, with the rest; a tab-file problem goes once it is solved.
+    m_terminals.setProblemReporter([this](const TerminalSessionInterface::Problem& problem) {
+        if (problem.message.isEmpty())
+            clearStorageProblem(problem.subject);
+        else
+            reportStorageProblem(problem.subject, problem.message,
+                                 problem.kind == TerminalSessionInterface::Problem::Kind::TabFiles);
     });
     m_stateFileURL = m_storageDirectory + "/state.json";
     m_layoutsFileURL = m_storageDirectory + "/layouts.json";
     m_settingsFileURL = m_storageDirectory + "/settings.json";
-    // A tab whose files could not be made still runs; the user is told here, with the rest.
-    m_terminals.setTabFileReport([self = QPointer<WorkspaceManager>(this)](const QString& folder, const QString& message) {
-        if (!self)
-            return;
-        if (message.isEmpty())
-            self->clearStorageProblem(folder);
-        else
-            self->reportStorageProblem(folder, message, true);
-    });
 
     if (const QString problem = storageFolderProblem(); !problem.isEmpty()) {
         // Nothing in it can be read or set aside; one message says why instead of one per file.

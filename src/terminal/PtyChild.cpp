@@ -1,5 +1,6 @@
 #include "PtyChild.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -71,11 +72,14 @@ void PtyChild::runWhenReaped(std::function<void()> action)
 
 void PtyChild::release()
 {
+    // From here on the application object keeps the watch, so none is left without an owner: one
+    // whose child is still running when the program ends goes with the application, and the
+    // child, already hung up and asked to end, is reaped by the system.
+    setParent(QCoreApplication::instance());
     if (m_reaped) {
         deleteLater();
         return;
     }
-    setParent(nullptr);
     disconnect(this, &PtyChild::reaped, nullptr, nullptr);
     connect(this, &PtyChild::reaped, this, &QObject::deleteLater);
     terminate();

@@ -14,7 +14,8 @@ class QSocketNotifier;
 // SIGKILL after a grace period. Signals go through a pidfd, so a pid that was reaped (and maybe
 // reused by another process) is never signalled. Reaping is waitpid(WNOHANG) on this one pid
 // when the pidfd turns readable, so the event loop never blocks and other children of the
-// program are left to their owners. A released watch outlives its Pty until the child is gone.
+// program are left to their owners. A released watch outlives its Pty until the child is gone,
+// kept by the application object.
 class PtyChild : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +32,8 @@ public:
     void terminate();
     // Runs the action once the child has been reaped (at once when it already has been).
     void runWhenReaped(std::function<void()> action);
-    // The owner lets go: the child is ended and this object deletes itself once it is reaped.
+    // The owner lets go: the child is ended and this object deletes itself once it is reaped (or
+    // goes with the application object, whichever comes first).
     void release();
 
 signals:

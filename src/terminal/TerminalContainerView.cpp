@@ -1,13 +1,13 @@
 #include "TerminalContainerView.h"
 
 #include "ClickableTerminalView.h"
-#include "TerminalSessionManager.h"
+#include "TerminalSide.h"
 
-TerminalContainerView::TerminalContainerView(TerminalSessionManager& sessions, const Tab& tab, bool isFocused,
+TerminalContainerView::TerminalContainerView(TerminalSide& terminals, const Tab& tab, bool isFocused,
                                              std::function<void()> onFocus, QWidget* parent)
     : QWidget(parent), m_tabId(tab.tabId)
 {
-    m_view = sessions.getTerminalView(tab.tabId, tab.workingDirectory, tab.historyPath,
+    m_view = terminals.getTerminalView(tab.tabId, tab.workingDirectory, tab.historyPath,
                                       tab.enableSyntaxHighlighting, tab.enableAutosuggestions, std::move(onFocus));
     m_view->setShouldFocusOnAttach(isFocused);
     // Reparenting asks for focus on the next turn; by then the view is placed and shown.

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "ClickableTerminalView.h"
-class TerminalSessionManager;
+class TerminalSide;
 
 // Where a workspace window shows its active tab's terminal. It fetches the tab's view from the
-// session manager, places it over its whole area and hands it the window's focus rule and click
+// terminal side, places it over its whole area and hands it the window's focus rule and click
 // action. It owns nothing: when it goes away the view is only taken out (hidden, parentless) and
 // the same view with the same shell comes back in the next host for that tab.
 class TerminalContainerView : public QWidget
@@ -28,7 +28,7 @@ public:
         bool enableAutosuggestions = true;
     };
 
-    TerminalContainerView(TerminalSessionManager& sessions, const Tab& tab, bool isFocused,
+    TerminalContainerView(TerminalSide& terminals, const Tab& tab, bool isFocused,
                           std::function<void()> onFocus, QWidget* parent = nullptr);
     ~TerminalContainerView() override;
 

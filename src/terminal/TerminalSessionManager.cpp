@@ -13,20 +13,18 @@
 #include <cerrno>
 #include <cstring>
 
-TerminalSessionManager::TerminalSessionManager() = default;
+TerminalSessionManager::TerminalSessionManager()
+{
+    m_tabFiles.setReport([this](const QString& folder, const QString& message) {
+        if (m_problemReporter)
+            m_problemReporter({Problem::Kind::TabFiles, folder, message});
+    });
+}
 
 TerminalSessionManager::~TerminalSessionManager()
 {
     for (const QPointer<ClickableTerminalView>& view : std::as_const(m_terminalViews))
         delete view.data();
-}
-
-TerminalSessionManager& TerminalSessionManager::shared()
-{
-    // Never destroyed: its views are widgets, which must not outlive the application object;
-    // at exit the kernel hangs up every pty and the shells end with it.
-    static TerminalSessionManager* instance = new TerminalSessionManager();
-    return *instance;
 }
 
 QString TerminalSessionManager::shellExecutable()
@@ -104,8 +102,8 @@ void TerminalSessionManager::reportLaunchFailure(int error)
     const QString advice = error == EMFILE || error == ENFILE
         ? QStringLiteral(" Close some tabs, then open new ones.")
         : QString();
-    m_problemReporter(QStringLiteral("shell"),
-                      QStringLiteral("Tabs that could not start their shell say why in their terminal (%1).%2").arg(reason, advice));
+    m_problemReporter({Problem::Kind::ShellStart, QStringLiteral("shell"),
+                       QStringLiteral("Tabs that could not start their shell say why in their terminal (%1).%2").arg(reason, advice)});
 }
 
 void TerminalSessionManager::setCurrentFontSize(double pointSize)

@@ -3,7 +3,7 @@
 #include "ProcessInspector.h"
 #include "ProcessPollWorker.h"
 #include "TabFileRecovery.h"
-#include "TerminalSessionInterface.h"
+#include "TerminalSide.h"
 
 #include <QHash>
 #include <QObject>
@@ -19,9 +19,10 @@ class ClickableTerminalView;
 // Owner of every tab's terminal view and shell, keyed by tab id: creates a tab's view and shell
 // the first time the tab is shown (history file, generated start-up file, login shell in the
 // tab's folder), keeps them while the tab lives, even when no window shows it, and ends them
-// when the tab is closed. Pushes font size and theme to every view and answers the model's
-// process questions through ProcessInspector.
-class TerminalSessionManager : public QObject, public TerminalSessionInterface
+// when the tab is closed or this object goes. Pushes font size and theme to every view and
+// answers the model's process questions through ProcessInspector. The application makes one
+// and hands it to the state object and the views.
+class TerminalSessionManager : public QObject, public TerminalSide
 {
     Q_OBJECT
 
@@ -29,14 +30,11 @@ public:
     TerminalSessionManager();
     ~TerminalSessionManager() override;
 
-    // The one instance the application uses; created on first use and kept for the whole run.
-    static TerminalSessionManager& shared();
-
     // The tab's view: the cached one (only its click action replaced), or a new one with a
     // freshly started shell.
     ClickableTerminalView* getTerminalView(const QUuid& tabId, const QString& workingDirectory,
                                            const QString& historyPath, bool enableSyntaxHighlighting,
-                                           bool enableAutosuggestions, std::function<void()> onFocus);
+                                           bool enableAutosuggestions, std::function<void()> onFocus) override;
 
     void setCurrentFontSize(double pointSize) override;
     void updateFontSize(double pointSize) override;
@@ -57,7 +55,6 @@ public:
     QStringList activeRunningProcessesSummary();
     QString defaultShellName() const override;
     void setProblemReporter(ProblemReporter reporter) override { m_problemReporter = std::move(reporter); }
-    void setTabFileReport(TabFileReport report) override { m_tabFiles.setReport(std::move(report)); }
     TabFileRecovery& tabFiles() { return m_tabFiles; }
 
     double currentFontSize() const { return m_currentFontSize; }

@@ -1,8 +1,9 @@
 #include "CanvasFontHUDView.h"
 #include "CanvasView.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "MenuCommands.h"
 #include "RecordJson.h"
+#include "WindowFrameView.h"
 #include "TestHome.h"
 
 #include <QtTest>
@@ -12,7 +13,7 @@ class CanvasViewTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
     MenuCommands m_menu;
 
     std::unique_ptr<CanvasView> makeCanvas()
@@ -28,6 +29,32 @@ class CanvasViewTest : public QObject
 private slots:
     void init() { m_home = std::make_unique<TestHome>(); }
     void cleanup() { m_home.reset(); }
+
+    // The state object and the window frames talk to the one terminal side the canvas was given:
+    // a frame shows that side's view of its active tab, and a tab closed through the state object
+    // takes that very view away.
+    void framesAndStateShareTheTerminalSide()
+    {
+        const auto canvas = makeCanvas();
+        WorkspaceManager& manager = canvas->manager();
+        const QUuid window = manager.workspaces().first().id;
+        const QUuid firstTab = manager.workspaces().first().tabs.first().id;
+        QVERIFY(m_terminals.terminalView(firstTab));
+        QCOMPARE(canvas->frameFor(window)->terminalHost()->terminalView(), m_terminals.terminalView(firstTab));
+
+        manager.addTab(window);
+        const QUuid secondTab = manager.workspaces().first().tabs.last().id;
+        const QPointer<ClickableTerminalView> secondView = m_terminals.terminalView(secondTab);
+        QVERIFY(secondView);
+        QCOMPARE(canvas->frameFor(window)->terminalHost()->terminalView(), secondView.data());
+
+        manager.executeRemoveTab(window, secondTab, false);
+        QVERIFY(m_terminals.calls.contains(
+            QString("removeTerminal %1 %2").arg(secondTab.toString(QUuid::WithoutBraces)).arg(false)));
+        QTRY_VERIFY(!secondView);
+        QCOMPARE(canvas->frameFor(window)->terminalHost()->terminalView(), m_terminals.terminalView(firstTab));
+        QCOMPARE(m_terminals.viewsMade.value(firstTab), 1);
+    }
 
     void menuRequestsSwitchBetweenSheets()
     {

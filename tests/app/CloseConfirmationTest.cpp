@@ -2,11 +2,10 @@
 #include "CanvasView.h"
 #include "CloseConfirmationPresenter.h"
 #include "DockWorkspacePillView.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
 #include "SettingsSheetView.h"
-#include "TerminalSessionManager.h"
 #include "TestHome.h"
 
 #include <QAbstractButton>
@@ -22,7 +21,7 @@ class CloseConfirmationTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
     MenuCommands m_menu;
     std::unique_ptr<CanvasView> m_canvas;
 
@@ -80,7 +79,7 @@ private slots:
     void init()
     {
         m_home = std::make_unique<TestHome>();
-        m_terminals = FakeTerminalSessions();
+        m_terminals = FakeTerminalSide();
         WorkspaceManager::Options options;
         options.storageDirectory = m_home->storage();
         m_canvas = std::make_unique<CanvasView>(m_terminals, m_menu, options);
@@ -90,9 +89,6 @@ private slots:
     }
     void cleanup()
     {
-        for (const Workspace& workspace : manager().workspaces())
-            for (const TabItem& tab : workspace.tabs)
-                TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
         m_canvas.reset();
         m_home.reset();
     }

@@ -63,15 +63,15 @@ private slots:
         options.storageDirectory = home.storage();
         options.startPolling = true;
         options.pollIntervalMs = 50;
-        auto* canvas = new CanvasView(TerminalSessionManager::shared(), menu, options);
-        MainWindow window(canvas, menu, [] { return TerminalSessionManager::shared().activeRunningProcessesSummary(); });
+        TerminalSessionManager sessions;
+        auto* canvas = new CanvasView(sessions, menu, options);
+        MainWindow window(canvas, menu, [&sessions] { return sessions.activeRunningProcessesSummary(); });
         window.resize(1280, 800);
         window.show();
         WorkspaceManager& manager = canvas->manager();
         QCOMPARE(manager.workspaces().size(), windowCount);
 
         // Every tab gets a view; each one either runs its shell or says why it does not.
-        TerminalSessionManager& sessions = TerminalSessionManager::shared();
         const auto settled = [&](const Workspace& workspace) {
             const ClickableTerminalView* view = sessions.terminalView(workspace.tabs.first().id);
             return view && (view->processId() > 0 || screenText(view).contains(QStringLiteral("Process launch failed")));

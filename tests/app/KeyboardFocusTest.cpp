@@ -45,6 +45,7 @@ class KeyboardFocusTest : public QObject
 
     std::unique_ptr<TestHome> m_home;
     MenuCommands m_menu;
+    TerminalSessionManager m_terminals;
     std::unique_ptr<MainWindow> m_window;
     // Tabs whose terminal received a key press, in order.
     QList<QUuid> m_terminalKeys;
@@ -117,8 +118,8 @@ class KeyboardFocusTest : public QObject
     }
     QUuid tabOf(const QWidget* view) const
     {
-        for (const QUuid& tab : TerminalSessionManager::shared().tabIds()) {
-            if (TerminalSessionManager::shared().terminalView(tab) == view)
+        for (const QUuid& tab : m_terminals.tabIds()) {
+            if (m_terminals.terminalView(tab) == view)
                 return tab;
         }
         return {};
@@ -129,7 +130,7 @@ class KeyboardFocusTest : public QObject
         WorkspaceManager::Options options;
         options.storageDirectory = m_home->storage();
         options.userDefaults = userDefaults;
-        auto* canvasView = new CanvasView(TerminalSessionManager::shared(), m_menu, options);
+        auto* canvasView = new CanvasView(m_terminals, m_menu, options);
         m_window = std::make_unique<MainWindow>(canvasView, m_menu, [] { return QStringList(); });
         m_window->resize(1280, 800);
         m_window->show();
@@ -551,8 +552,8 @@ private slots:
     {
         qApp->removeEventFilter(this);
         m_window.reset();
-        for (const QUuid& tab : TerminalSessionManager::shared().tabIds())
-            TerminalSessionManager::shared().removeTerminal(tab, false, std::nullopt);
+        for (const QUuid& tab : m_terminals.tabIds())
+            m_terminals.removeTerminal(tab, false, std::nullopt);
         m_home.reset();
     }
 

@@ -1,10 +1,10 @@
 #include "CanvasView.h"
+#include "FakeTerminalSide.h"
 #include "HelpGuidePresenter.h"
 #include "HelpGuideSheetView.h"
 #include "LayoutNameSheet.h"
 #include "LayoutSheetPresenter.h"
 #include "MenuCommands.h"
-#include "TerminalSessionManager.h"
 #include "WorkspaceManagerFixture.h"
 
 #include <QLabel>
@@ -312,7 +312,7 @@ private slots:
         m_window.reset();
         m_fixture.reset();
         TestHome home;
-        FakeTerminalSessions terminals;
+        FakeTerminalSide terminals;
         MenuCommands menu;
         WorkspaceManager::Options options;
         options.storageDirectory = home.storage();
@@ -336,9 +336,6 @@ private slots:
         QVERIFY(!canvas->manager().showHelpSheet());
         QVERIFY(!canvas->manager().hasActiveModal());
 
-        for (const Workspace& workspace : canvas->manager().workspaces())
-            for (const TabItem& tab : workspace.tabs)
-                TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
         canvas.reset();
     }
 };

@@ -1,5 +1,5 @@
 #include "CanvasView.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "MainWindow.h"
 #include "MenuCommands.h"
 #include "RecordJson.h"
@@ -15,7 +15,7 @@ class MainWindowTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
     MenuCommands m_menu;
     QStringList m_running;
     std::unique_ptr<MainWindow> m_window;
@@ -124,7 +124,7 @@ private slots:
         m_home->write(m_home->storage() + "/state.json", RecordJson::encodeWorkspaces({saved}));
         WorkspaceManager::Options options;
         options.storageDirectory = m_home->storage();
-        TerminalSessionManager& sessions = TerminalSessionManager::shared();
+        TerminalSessionManager sessions;
         MainWindow window(new CanvasView(sessions, m_menu, options), m_menu, [] { return QStringList(); });
         window.resize(1000, 700);
         window.show();

@@ -1,9 +1,8 @@
 #include "BottomDockView.h"
 #include "CanvasView.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "MenuCommands.h"
 #include "PriorSessionModalView.h"
-#include "TerminalSessionManager.h"
 #include "TestHome.h"
 
 #include <QFileDialog>
@@ -17,7 +16,7 @@ class PriorSessionModalViewTest : public QObject
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QSettings> m_defaults;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
     MenuCommands m_menu;
     std::unique_ptr<CanvasView> m_canvas;
 
@@ -29,7 +28,7 @@ private slots:
     {
         m_home = std::make_unique<TestHome>();
         QDir().mkpath(m_home->home());
-        m_terminals = FakeTerminalSessions();
+        m_terminals = FakeTerminalSide();
         WorkspaceManager::Options options;
         options.storageDirectory = m_home->storage();
         {
@@ -46,9 +45,6 @@ private slots:
     }
     void cleanup()
     {
-        for (const Workspace& workspace : manager().workspaces())
-            for (const TabItem& tab : workspace.tabs)
-                TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
         m_canvas.reset();
         m_defaults.reset();
         m_home.reset();

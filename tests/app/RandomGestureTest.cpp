@@ -68,6 +68,7 @@ class RandomGestureTest : public QObject
 
     std::unique_ptr<TestHome> m_home;
     MenuCommands m_menu;
+    TerminalSessionManager m_terminals;
     std::unique_ptr<MainWindow> m_window;
     std::mt19937 m_random;
     QTimer m_driver;
@@ -630,7 +631,7 @@ private slots:
         QDir().mkpath(m_home->home());
         WorkspaceManager::Options options;
         options.storageDirectory = m_home->storage();
-        auto* canvasView = new CanvasView(TerminalSessionManager::shared(), m_menu, options);
+        auto* canvasView = new CanvasView(m_terminals, m_menu, options);
         // A command always runs, so the quit key asks first.
         m_window = std::make_unique<MainWindow>(canvasView, m_menu, [] { return QStringList{"vim"}; });
         m_window->resize(1280, 800);

@@ -1,6 +1,6 @@
 #include "BottomDockView.h"
 #include "CanvasView.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "MenuCommands.h"
 #include "StorageProblemBanner.h"
 #include "TestHome.h"
@@ -17,7 +17,7 @@ class StorageProblemBannerTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
     MenuCommands m_menu;
 
     std::unique_ptr<CanvasView> makeCanvas()

@@ -2,7 +2,7 @@
 #include "CanvasView.h"
 #include "CornerResizeGrip.h"
 #include "ElidedLabel.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "MenuCommands.h"
 #include "MotionTimings.h"
 #include "RecordJson.h"
@@ -43,7 +43,8 @@ class WindowFrameViewTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
+    std::unique_ptr<TerminalSessionManager> m_shells;  // real shells, for the tests of shells
     MenuCommands m_menu;
     std::unique_ptr<CanvasView> m_canvas;
 
@@ -83,11 +84,23 @@ class WindowFrameViewTest : public QObject
         QApplication::sendEvent(widget, &up);
     }
 
+    // The canvas again, on the real terminal side: every tab runs a shell.
+    void openOnRealShells()
+    {
+        m_canvas.reset();
+        m_shells = std::make_unique<TerminalSessionManager>();
+        WorkspaceManager::Options options;
+        options.storageDirectory = m_home->storage();
+        m_canvas = std::make_unique<CanvasView>(*m_shells, m_menu, options);
+        m_canvas->resize(1200, 742);
+        m_canvas->show();
+    }
+
 private slots:
     void init()
     {
         m_home = std::make_unique<TestHome>();
-        m_terminals = FakeTerminalSessions();
+        m_terminals = FakeTerminalSide();
         WorkspaceManager::Options options;
         options.storageDirectory = m_home->storage();
         m_canvas = std::make_unique<CanvasView>(m_terminals, m_menu, options);
@@ -97,6 +110,7 @@ private slots:
     void cleanup()
     {
         m_canvas.reset();
+        m_shells.reset();
         m_home.reset();
     }
 
@@ -120,18 +134,17 @@ private slots:
         manager().setActiveTab(id, firstTab);
         QCOMPARE(frame(id)->terminalHost()->terminalView(), firstView);
         QVERIFY(firstView->isVisible());
-        for (const TabItem& tab : manager().workspaces()[0].tabs)
-            TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
     void terminalAndShellSurviveRedrawsMinimizeAndRestore()
     {
+        openOnRealShells();
         const QUuid id = firstId();
         const QUuid tab = manager().workspaces()[0].tabs[0].id;
         WindowFrameView* frameBefore = frame(id);
         ClickableTerminalView* view = frame(id)->terminalHost()->terminalView();
-        QTRY_VERIFY(TerminalSessionManager::shared().getShellPid(tab).has_value());
-        const std::optional<pid_t> shell = TerminalSessionManager::shared().getShellPid(tab);
+        QTRY_VERIFY(m_shells->getShellPid(tab).has_value());
+        const std::optional<pid_t> shell = m_shells->getShellPid(tab);
         for (int i = 0; i < 100; ++i) {
             manager().setRunningTabIds(i % 2 ? QSet<QUuid>{tab} : QSet<QUuid>{});
             manager().setForegroundProcessNames({{tab, QString("job%1").arg(i)}});
@@ -147,8 +160,7 @@ private slots:
         QCOMPARE(view->parentWidget(), nullptr);
         manager().toggleMinimize(id);
         QCOMPARE(frame(id)->terminalHost()->terminalView(), view);
-        QCOMPARE(TerminalSessionManager::shared().getShellPid(tab), shell);
-        TerminalSessionManager::shared().removeTerminal(tab, false, std::nullopt);
+        QCOMPARE(m_shells->getShellPid(tab), shell);
     }
 
     void shadowReachesPastEveryEdge()
@@ -226,10 +238,6 @@ private slots:
         manager().setConfirmCloseTab(false);
         const QUuid first = firstId();
         const QUuid second = manager().workspaces()[1].id;
-        QList<QUuid> tabs;
-        for (const Workspace& window : manager().workspaces())
-            tabs.append(window.tabs.first().id);
-
         if (click == "terminal") {
             QTest::mouseClick(frame(first)->terminalHost()->terminalView(), Qt::LeftButton, {}, QPoint(40, 40));
             QCOMPARE(manager().focusedWorkspaceId(), std::optional(first));
@@ -248,8 +256,6 @@ private slots:
             QCOMPARE(manager().focusedWorkspaceId(), std::optional(first));
             QCOMPARE(manager().closedStack().size(), 1);
         }
-        for (const QUuid& tab : tabs)
-            TerminalSessionManager::shared().removeTerminal(tab, false, std::nullopt);
     }
 
     void titleAndTabLabels()
@@ -324,8 +330,6 @@ private slots:
         QCOMPARE(frames[0]->geometry(), halfway);
         QTRY_VERIFY(glidingEnded());
         drawnAsStored();
-        for (const Workspace& workspace : manager().workspaces())
-            TerminalSessionManager::shared().removeTerminal(workspace.tabs[0].id, false, std::nullopt);
     }
 
     // A press on a tab's label that travels the drag distance moves the window and is no click;
@@ -368,8 +372,6 @@ private slots:
         QCOMPARE(manager().focusedWorkspaceId(), std::optional(id));
         QCOMPARE(after.activeTabId == std::optional(before.tabs.first().id), !moves);
         QCOMPARE(frame(id)->header()->tabStrip()->editingTabId().has_value(), doubleClick);
-        for (const TabItem& tab : after.tabs)
-            TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
     // Scrolled away from the active tab, the strip brings a tab added with "[ + ]" into view.
@@ -399,8 +401,6 @@ private slots:
         strip->addButton()->click();
         QVERIFY(strip->tabButtons().last()->isVisible());
         QCOMPARE(strip->tabButtons().last()->labelText(), QString("[Tab 7]"));
-        for (const TabItem& tab : manager().workspaces().first().tabs)
-            TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
     void headerControlsStandOutInBothThemes()
@@ -427,9 +427,6 @@ private slots:
                 }
             }
         }
-        for (const Workspace& workspace : manager().workspaces())
-            for (const TabItem& tab : workspace.tabs)
-                TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
     void addButtonTitlesByCountAndFocuses()
@@ -585,8 +582,6 @@ private slots:
         QCOMPARE(header->processLabel()->text(), QString("sleep"));
         QCOMPARE(header->tabStrip()->tabButtons()[0]->labelText(), QString("[Tab 1*]"));
         QCOMPARE(header->tabStrip()->tabButtons()[1]->labelText(), QString(" second "));
-        for (const TabItem& tab : windows[0].tabs)
-            TerminalSessionManager::shared().removeTerminal(tab.id, false, std::nullopt);
     }
 
     void refitsOnlyWhenFittedAndResized()

@@ -1,7 +1,7 @@
 #include "BottomDockView.h"
 #include "CanvasView.h"
 #include "DockWorkspacePillView.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "KeyBindings.h"
 #include "MenuCommands.h"
 #include "MotionTimings.h"
@@ -22,7 +22,7 @@ class BottomDockViewTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
     MenuCommands m_menu;
     std::unique_ptr<CanvasView> m_canvas;
 

@@ -1,7 +1,7 @@
 #include "BottomDockView.h"
 #include "CanvasView.h"
 #include "DockWorkspacePillView.h"
-#include "FakeTerminalSessions.h"
+#include "FakeTerminalSide.h"
 #include "MenuCommands.h"
 #include "MotionTimings.h"
 #include "PresetIconButton.h"
@@ -26,7 +26,7 @@ class DockDrawnWhereLiveTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> m_home;
-    FakeTerminalSessions m_terminals;
+    FakeTerminalSide m_terminals;
     MenuCommands m_menu;
     std::unique_ptr<CanvasView> m_canvas;
 

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QStringList>
 
-// Records what the model asks of the terminal side, and answers with canned values.
-class FakeTerminalSessions : public TerminalSessionInterface
+// Records what the model asks of the terminal side, and answers with canned values. `Side` is the
+// interface it stands in for: the model's own, or the one the views take (FakeTerminalSide).
+template <typename Side = TerminalSessionInterface>
+class BasicFakeTerminalSessions : public Side
 {
 public:
     QStringList calls;
@@ -74,3 +76,5 @@ public:
     }
     QString defaultShellName() const override { return QStringLiteral("zsh"); }
 };
+
+using FakeTerminalSessions = BasicFakeTerminalSessions<>;
