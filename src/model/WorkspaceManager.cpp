@@ -4,24 +4,17 @@
 #include "CanvasFit.h"
 #include "FrameLimits.h"
 #include "HistoryFiles.h"
-#include "LeftoverTemporaries.h"
 #include "NameLength.h"
-#include "PrivateFolderWipe.h"
 #include "ReadLimits.h"
 #include "RecordJson.h"
-#include "SafeFile.h"
 #include "TileLayouts.h"
-#include "UuidText.h"
 #include "WindowReach.h"
 #include "WindowSnapping.h"
-#include "ZshHistoryCodec.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,6 @@
 #include "AppSettings.h"
 #include "BackupService.h"
 #include "ClosedItemRecord.h"
-#include "ConfinedPath.h"
 #include "FileOutcome.h"
 #include "FileStore.h"
 #include "ProcessPollPublisher.h"
@@ -16,7 +15,6 @@
 #include "WorkspaceTheme.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -32,7 +30,6 @@
 #include <optional>
 
 class QSettings;
-class QTimer;
 
 // The application's single state object: every workspace window and its tabs, focus, tiling and
 // fitting state, saved layouts, the undo stack of closes, preferences, the flags that open sheets
