@@ -1,6 +1,8 @@
 // Prints the cost of the state object's periodic and canvas-driven work: one process poll over
-// 200 tabs (idle, and with one changed directory, which saves state.json), and re-fitting 50
-// windows after a canvas resize together with its save. Usage: WorkspaceOperationsBench [folder]
+// 200 tabs (idle, and with one changed directory, which saves state.json), re-fitting 50
+// windows after a canvas resize together with its save, and 1,000 clicks that only move the
+// focus between windows or select another tab (each of which used to write and flush
+// state.json on the GUI thread). Usage: WorkspaceOperationsBench [folder]
 // (the folder holds the temporary home and state files; default: the system's temporary folder).
 
 #include "BenchTerminalSessions.h"
@@ -93,10 +95,37 @@ void benchFit(const QString& storage)
         manager.reapplyFit(QSizeF(1400 + (i % 2) * 37, 860 - (i % 2) * 23));
     });
     const double saveOnly = microsecondsPerCall(300, [&](int) { manager.saveState(); });
+    // A save whose bytes differ from the file's: every other call renames a window back.
+    const QUuid renamed = manager.workspaces().first().id;
+    const double changedSave = microsecondsPerCall(300, [&](int i) {
+        manager.renameWorkspace(renamed, i % 2 ? QStringLiteral("Workspace A") : QStringLiteral("Workspace B"));
+    });
     std::printf("reapplyFit with its save, 50 windows:                %9.1f us\n", refit);
     std::printf("  of which saving state.json:                        %9.1f us\n", saveOnly);
+    std::printf("a rename with its save of state.json:                %9.1f us\n", changedSave);
     std::printf("  state.json size:                                   %9lld bytes\n",
                 QFileInfo(manager.stateFileURL()).size());
+}
+
+// Wall time of 1,000 calls in milliseconds, best of five rounds.
+double millisecondsForThousand(const std::function<void(int)>& call)
+{
+    return microsecondsPerCall(1000, call);
+}
+
+void benchFocus(const QString& storage)
+{
+    BenchTerminalSessions terminals;
+    WorkspaceManager::Options options;
+    options.storageDirectory = storage + "/focus";
+    WorkspaceManager manager(terminals, options);
+    manager.setWorkspaces(windows(20, 3));
+    manager.saveState();
+    const QList<Workspace> all = manager.workspaces();
+    const double focus = millisecondsForThousand([&](int i) { manager.focusWorkspace(all[i % 2].id); });
+    const double tabs = millisecondsForThousand([&](int i) { manager.setActiveTab(all[0].id, all[0].tabs[i % 3].id); });
+    std::printf("1,000 focus changes between two of 20 windows:       %9.1f ms\n", focus);
+    std::printf("1,000 tab selections in one window:                  %9.1f ms\n", tabs);
 }
 
 } // namespace
@@ -115,5 +144,6 @@ int main(int argc, char* argv[])
     std::printf("files in %s\n", qPrintable(folder.path()));
     benchPoll(folder.path());
     benchFit(folder.path());
+    benchFocus(folder.path());
     return 0;
 }

@@ -113,18 +113,11 @@ void CanvasView::connectManager()
                                &WorkspaceManager::pendingWorkspaceCloseChanged,
                                &WorkspaceManager::showPriorDataPromptChanged})
         connect(manager, changed, this, &CanvasView::handBackKeyboardAfterModal);
-    // Everything a window frame shows: the windows themselves, focus, running marks, names, and
-    // the modal flags that decide whether a terminal may hold the keyboard.
-    for (const auto changed : {&WorkspaceManager::workspacesChanged, &WorkspaceManager::focusedWorkspaceIdChanged,
-                               &WorkspaceManager::runningTabIdsChanged,
-                               &WorkspaceManager::foregroundProcessNamesChanged,
-                               &WorkspaceManager::enableSyntaxHighlightingChanged,
-                               &WorkspaceManager::enableAutosuggestionsChanged,
-                               &WorkspaceManager::showSettingsSheetChanged, &WorkspaceManager::showHelpSheetChanged,
-                               &WorkspaceManager::showSaveLayoutSheetChanged, &WorkspaceManager::layoutToRenameChanged,
-                               &WorkspaceManager::pendingTabCloseChanged,
-                               &WorkspaceManager::pendingWorkspaceCloseChanged})
-        connect(manager, changed, this, &CanvasView::syncWindows);
+    // Once per operation that changed anything a window frame shows.
+    connect(manager, &WorkspaceManager::changed, this, [this](WorkspaceManager::Changes changes) {
+        if (changes.toInt() & WorkspaceManager::windowFrameChanges)
+            syncWindows();
+    });
 }
 
 void CanvasView::installShortcuts()

@@ -128,9 +128,12 @@ BottomDockView::BottomDockView(WorkspaceManager& manager, QWidget* parent) : QWi
     });
     buildPad();
 
-    for (const auto changed : {&WorkspaceManager::workspacesChanged, &WorkspaceManager::focusedWorkspaceIdChanged,
-                               &WorkspaceManager::runningTabIdsChanged})
-        connect(&m_manager, changed, this, &BottomDockView::syncPills);
+    // Once per operation that changed the windows, the focus or the running marks.
+    connect(&m_manager, &WorkspaceManager::changed, this, [this](WorkspaceManager::Changes changes) {
+        using Change = WorkspaceManager::Change;
+        if (changes.testAnyFlags(Change::workspaces | Change::focusedWorkspaceId | Change::runningTabIds))
+            syncPills();
+    });
     connect(&m_manager, &WorkspaceManager::activeThemeChanged, this, [this] {
         syncPills();
         update();

@@ -4,65 +4,79 @@
 #include "CanvasFit.h"
 #include "FrameLimits.h"
 #include "HistoryFiles.h"
-#include "LeftoverTemporaries.h"
 #include "NameLength.h"
-#include "PrivateFolderWipe.h"
 #include "ReadLimits.h"
 #include "RecordJson.h"
-#include "SafeFile.h"
 #include "TileLayouts.h"
-#include "UuidText.h"
 #include "WindowReach.h"
 #include "WindowSnapping.h"
-#include "ZshHistoryCodec.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
+class WorkspaceManager::ChangeBatch
+{
+public:
+    explicit ChangeBatch(WorkspaceManager& manager) : m_manager(manager) { ++m_manager.m_batchDepth; }
+    ~ChangeBatch()
+    {
+        if (--m_manager.m_batchDepth == 0)
+            m_manager.emitChanges();
+    }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+private:
+    WorkspaceManager& m_manager;
+};
+
+namespace {
+
+QString storageFolderFor(const WorkspaceManager::Options& options)
+{
+    return options.storageDirectory.isEmpty() ? AppPaths::defaultStorageDirectory()
+                                              : QDir::cleanPath(options.storageDirectory);
+}
+
+} // namespace
+
 WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Options& options,
                                    QObject* parent)
-    : QObject(parent), m_terminals(terminals), m_pollIntervalMs(options.pollIntervalMs)
+    : QObject(parent), m_terminals(terminals),
+      m_poll(new ProcessPollPublisher(terminals, options.pollIntervalMs, [this] { return tabIdsInOrder(); }, this)),
+      m_files(storageFolderFor(options), options.syncToDisk,
+              {[this](const QString& file, const QString& message, bool clearsWhenSaved) {
+                   reportStorageProblem(file, message, clearsWhenSaved);
+               },
+               [this](const QString& file) { clearStorageProblem(file); }})
 {
     const bool defaultStorage = options.storageDirectory.isEmpty();
     m_userDefaults = options.userDefaults;
     m_usesDefaultStorage = defaultStorage;
-    m_storageDirectory = defaultStorage ? AppPaths::defaultStorageDirectory()
-                                        : QDir::cleanPath(options.storageDirectory);
-    QDir().mkpath(m_storageDirectory);
+    QDir().mkpath(m_files.storageDirectory());
+    connectPoll();
     // A shell that could not start, or a tab whose files could not be made (that tab still runs):
-    // the user is told here, with the rest; a tab-file problem goes once it is solved.
-    m_terminals.setProblemReporter([this](const TerminalSessionInterface::Problem& problem) {
+    // the user is told here, with the rest; a tab-file problem goes once it is solved. The
+    // terminal side may outlive this object.
+    m_terminals.setProblemReporter([self = QPointer<WorkspaceManager>(this)](const TerminalSessionInterface::Problem& problem) {
+        if (!self)
+            return;
         if (problem.message.isEmpty())
-            clearStorageProblem(problem.subject);
+            self->clearStorageProblem(problem.subject);
         else
-            reportStorageProblem(problem.subject, problem.message,
-                                 problem.kind == TerminalSessionInterface::Problem::Kind::TabFiles);
+            self->reportStorageProblem(problem.subject, problem.message,
+                                       problem.kind == TerminalSessionInterface::Problem::Kind::TabFiles);
     });
-    m_stateFileURL = m_storageDirectory + "/state.json";
-    m_layoutsFileURL = m_storageDirectory + "/layouts.json";
-    m_settingsFileURL = m_storageDirectory + "/settings.json";
 
-    if (const QString problem = storageFolderProblem(); !problem.isEmpty()) {
-        // Nothing in it can be read or set aside; one message says why instead of one per file.
-        m_storageFolderUnusable = true;
-        reportStorageFolderProblem(problem);
+    if (m_files.openFolder())
+        loadFiles();
+    else
         m_terminals.updateTheme(m_activeTheme);
-    } else {
-        removeLeftoverTemporaries();
-        const RecordJson::Repairs stateRepairs = loadState();
-        const RecordJson::Repairs layoutRepairs = loadLayouts();
-        loadSettings();
-        // Mended on reading, so saved at once: the next start reads them as they are now.
-        saveRepairs(m_stateFileURL, stateRepairs, &WorkspaceManager::saveState);
-        saveRepairs(m_layoutsFileURL, layoutRepairs, &WorkspaceManager::saveLayouts);
-    }
 
     if (options.userDefaults) {
         checkForPriorSession(*options.userDefaults);
@@ -77,93 +91,77 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
         startProcessPolling();
 }
 
+void WorkspaceManager::loadFiles()
+{
+    const ChangeBatch batch(*this);
+    m_files.removeLeftoverTemporaries();
+    FileStore::Loaded<QList<Workspace>> workspaces = m_files.loadWorkspaces();
+    if (workspaces.value) {
+        setWorkspaces(*workspaces.value);
+        // The window drawn on top, the last shown one, has the focus.
+        setFocusedWorkspaceId(lastShownWorkspaceId());
+    }
+    FileStore::Loaded<QList<SavedLayout>> layouts = m_files.loadLayouts();
+    if (layouts.value)
+        setSavedLayouts(*layouts.value);
+    loadSettings();
+    // Mended on reading, so saved at once: the next start reads them as they are now.
+    m_files.saveRepairs(m_files.statePath(), workspaces.repairs, [this] { return saveState(); });
+    m_files.saveRepairs(m_files.layoutsPath(), layouts.repairs, [this] { return saveLayouts(); });
+}
+
 WorkspaceManager::~WorkspaceManager()
 {
     m_terminals.setProblemReporter({});
+    m_files.flushLightSaves();
 }
 
 // ---- Published fields -----------------------------------------------------------------------
 
-template <typename T, typename Signal>
-void WorkspaceManager::publish(T& field, const T& value, Signal changed)
+void WorkspaceManager::announce(Change change)
 {
-    field = value;
-    emit(this->*changed)();
+    m_pendingChanges |= change;
+    if (m_batchDepth == 0)
+        emitChanges();
 }
 
-void WorkspaceManager::setWorkspaces(const QList<Workspace>& workspaces)
+void WorkspaceManager::emitChanges()
 {
-    publish(m_workspaces, workspaces, &WorkspaceManager::workspacesChanged);
-}
-
-void WorkspaceManager::setFocusedWorkspaceId(const std::optional<QUuid>& id)
-{
-    publish(m_focusedWorkspaceId, id, &WorkspaceManager::focusedWorkspaceIdChanged);
-}
-
-void WorkspaceManager::setIsTiled(bool value)
-{
-    publish(m_isTiled, value, &WorkspaceManager::isTiledChanged);
-}
-
-void WorkspaceManager::setIsFitted(bool value)
-{
-    publish(m_isFitted, value, &WorkspaceManager::isFittedChanged);
-}
-
-void WorkspaceManager::setShowTileModal(bool value)
-{
-    publish(m_showTileModal, value, &WorkspaceManager::showTileModalChanged);
-}
-
-void WorkspaceManager::setShowSaveLayoutSheet(bool value)
-{
-    publish(m_showSaveLayoutSheet, value, &WorkspaceManager::showSaveLayoutSheetChanged);
-}
-
-void WorkspaceManager::setSavedLayouts(const QList<SavedLayout>& layouts)
-{
-    publish(m_savedLayouts, layouts, &WorkspaceManager::savedLayoutsChanged);
-}
-
-void WorkspaceManager::setConfirmCloseTab(bool value)
-{
-    publish(m_confirmCloseTab, value, &WorkspaceManager::confirmCloseTabChanged);
-}
-
-void WorkspaceManager::setPendingTabClose(const std::optional<PendingTabClose>& value)
-{
-    publish(m_pendingTabClose, value, &WorkspaceManager::pendingTabCloseChanged);
-}
-
-void WorkspaceManager::setPendingWorkspaceClose(const std::optional<PendingWorkspaceClose>& value)
-{
-    publish(m_pendingWorkspaceClose, value, &WorkspaceManager::pendingWorkspaceCloseChanged);
-}
-
-void WorkspaceManager::setEnableSyntaxHighlighting(bool value)
-{
-    publish(m_enableSyntaxHighlighting, value, &WorkspaceManager::enableSyntaxHighlightingChanged);
-}
-
-void WorkspaceManager::setEnableAutosuggestions(bool value)
-{
-    publish(m_enableAutosuggestions, value, &WorkspaceManager::enableAutosuggestionsChanged);
-}
-
-void WorkspaceManager::setInheritTabHistory(bool value)
-{
-    publish(m_inheritTabHistory, value, &WorkspaceManager::inheritTabHistoryChanged);
-}
-
-void WorkspaceManager::setShowSettingsSheet(bool value)
-{
-    publish(m_showSettingsSheet, value, &WorkspaceManager::showSettingsSheetChanged);
-}
-
-void WorkspaceManager::setShowHelpSheet(bool value)
-{
-    publish(m_showHelpSheet, value, &WorkspaceManager::showHelpSheetChanged);
+    // Taken first: a listener may start another operation, which signals its own changes.
+    const Changes changes = std::exchange(m_pendingChanges, Changes());
+    if (!changes)
+        return;
+    using Signal = void (WorkspaceManager::*)();
+    static constexpr std::pair<Change, Signal> fieldSignals[] = {
+        {Change::workspaces, &WorkspaceManager::workspacesChanged},
+        {Change::focusedWorkspaceId, &WorkspaceManager::focusedWorkspaceIdChanged},
+        {Change::isTiled, &WorkspaceManager::isTiledChanged},
+        {Change::isFitted, &WorkspaceManager::isFittedChanged},
+        {Change::showTileModal, &WorkspaceManager::showTileModalChanged},
+        {Change::showSaveLayoutSheet, &WorkspaceManager::showSaveLayoutSheetChanged},
+        {Change::savedLayouts, &WorkspaceManager::savedLayoutsChanged},
+        {Change::confirmCloseTab, &WorkspaceManager::confirmCloseTabChanged},
+        {Change::pendingTabClose, &WorkspaceManager::pendingTabCloseChanged},
+        {Change::pendingWorkspaceClose, &WorkspaceManager::pendingWorkspaceCloseChanged},
+        {Change::enableSyntaxHighlighting, &WorkspaceManager::enableSyntaxHighlightingChanged},
+        {Change::enableAutosuggestions, &WorkspaceManager::enableAutosuggestionsChanged},
+        {Change::inheritTabHistory, &WorkspaceManager::inheritTabHistoryChanged},
+        {Change::showSettingsSheet, &WorkspaceManager::showSettingsSheetChanged},
+        {Change::showHelpSheet, &WorkspaceManager::showHelpSheetChanged},
+        {Change::runningTabIds, &WorkspaceManager::runningTabIdsChanged},
+        {Change::foregroundProcessNames, &WorkspaceManager::foregroundProcessNamesChanged},
+        {Change::layoutToRename, &WorkspaceManager::layoutToRenameChanged},
+        {Change::terminalFontSize, &WorkspaceManager::terminalFontSizeChanged},
+        {Change::activeTheme, &WorkspaceManager::activeThemeChanged},
+        {Change::showPriorDataPrompt, &WorkspaceManager::showPriorDataPromptChanged},
+    };
+    // The whole change first, so views that show several fields are in step before the
+    // listeners of single fields act on them (a closed alert hands the keyboard back).
+    emit changed(changes);
+    for (const auto& [change, signal] : fieldSignals) {
+        if (changes.testFlag(change))
+            emit(this->*signal)();
+    }
 }
 
 bool WorkspaceManager::hasActiveModal() const
@@ -173,36 +171,6 @@ bool WorkspaceManager::hasActiveModal() const
            || m_pendingWorkspaceClose.has_value();
 }
 
-void WorkspaceManager::setRunningTabIds(const QSet<QUuid>& ids)
-{
-    publish(m_runningTabIds, ids, &WorkspaceManager::runningTabIdsChanged);
-}
-
-void WorkspaceManager::setForegroundProcessNames(const QHash<QUuid, QString>& names)
-{
-    publish(m_foregroundProcessNames, names, &WorkspaceManager::foregroundProcessNamesChanged);
-}
-
-void WorkspaceManager::setLayoutToRename(const std::optional<SavedLayout>& layout)
-{
-    publish(m_layoutToRename, layout, &WorkspaceManager::layoutToRenameChanged);
-}
-
-void WorkspaceManager::setTerminalFontSize(double size)
-{
-    publish(m_terminalFontSize, size, &WorkspaceManager::terminalFontSizeChanged);
-}
-
-void WorkspaceManager::setActiveTheme(WorkspaceTheme theme)
-{
-    publish(m_activeTheme, theme, &WorkspaceManager::activeThemeChanged);
-}
-
-void WorkspaceManager::setShowPriorDataPrompt(bool value)
-{
-    publish(m_showPriorDataPrompt, value, &WorkspaceManager::showPriorDataPromptChanged);
-}
-
 // ---- Existing-session check -----------------------------------------------------------------
 
 void WorkspaceManager::checkForPriorSession(QSettings& userDefaults)
@@ -210,19 +178,12 @@ void WorkspaceManager::checkForPriorSession(QSettings& userDefaults)
     const bool nothingToResume = m_workspaces.isEmpty() && m_savedLayouts.isEmpty();
     const QVariant answered = userDefaults.value(lastPromptedVersionKey);
     const bool answeredThisVersion = answered.isValid() && answered.toString() == currentAppVersion;
-    if ((nothingToResume && historyFileCount() == 0) || answeredThisVersion) {
+    if ((nothingToResume && BackupService::historyFileCount() == 0) || answeredThisVersion) {
         userDefaults.setValue(lastPromptedVersionKey, currentAppVersion);
         userDefaults.sync();
         return;
     }
     setShowPriorDataPrompt(true);
-}
-
-int WorkspaceManager::historyFileCount()
-{
-    const QDir historyDirectory(AppPaths::historyDirectory());
-    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    return int(historyDirectory.entryList({QStringLiteral("*.zsh_history")}, everything).size());
 }
 
 // ---- Preferences ----------------------------------------------------------------------------
@@ -244,6 +205,7 @@ void WorkspaceManager::resetFontSize()
 
 void WorkspaceManager::setFontSize(double size)
 {
+    const ChangeBatch batch(*this);
     // No bounds by design, but a size that is not a number would make settings.json unreadable.
     if (!std::isfinite(size))
         return;
@@ -254,6 +216,7 @@ void WorkspaceManager::setFontSize(double size)
 
 void WorkspaceManager::setTheme(WorkspaceTheme theme)
 {
+    const ChangeBatch batch(*this);
     setActiveTheme(theme);
     m_terminals.updateTheme(theme);
     saveSettings();
@@ -268,25 +231,20 @@ bool WorkspaceManager::saveSettings(QString* error)
     settings.inheritTabHistory = m_inheritTabHistory;
     settings.terminalFontSize = m_terminalFontSize;
     settings.theme = m_activeTheme;
-    return writeFile(m_settingsFileURL, settings.encode(), error);
+    return m_files.saveSettings(settings, error);
 }
 
 void WorkspaceManager::loadSettings()
 {
-    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_settingsFileURL));
-    if (file.status != SafeFile::ReadStatus::Read) {
-        if (file.status == SafeFile::ReadStatus::Unreadable)
-            setAsideUnreadable(m_settingsFileURL, QStringLiteral("could not be read (%1)").arg(file.error));
-        m_terminals.updateTheme(m_activeTheme);
+    const FileStore::LoadedSettings loaded = m_files.loadSettings();
+    if (loaded.settings) {
+        applySettings(*loaded.settings);
         return;
     }
-    if (const auto settings = AppSettings::decode(file.bytes)) {
-        applySettings(*settings);
-    } else if (const auto olderForm = AppSettings::decodeOlderForm(file.bytes)) {
-        applyOlderSettings(*olderForm);
-    } else {
-        setAsideUnreadable(m_settingsFileURL, QStringLiteral("is not a valid settings file"));
-    }
+    if (loaded.olderForm)
+        applyOlderSettings(*loaded.olderForm);
+    else
+        m_terminals.updateTheme(m_activeTheme);
 }
 
 void WorkspaceManager::applySettings(const AppSettings& settings)
@@ -414,6 +372,7 @@ void WorkspaceManager::applyFrames(const QList<qsizetype>& indexes, const QList<
 
 void WorkspaceManager::createWorkspace(QString name)
 {
+    const ChangeBatch batch(*this);
     // Never more than the next start would read back.
     if (std::size_t(m_workspaces.size()) >= ReadLimits::maximumWindows)
         return;
@@ -432,6 +391,7 @@ void WorkspaceManager::createWorkspace(QString name)
 
 void WorkspaceManager::focusWorkspace(QUuid id)
 {
+    const ChangeBatch batch(*this);
     bool changed = false;
     if (m_focusedWorkspaceId != id) {
         setFocusedWorkspaceId(id);
@@ -455,6 +415,7 @@ void WorkspaceManager::focusWorkspace(QUuid id)
 
 void WorkspaceManager::toggleMinimize(QUuid id)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -473,6 +434,7 @@ void WorkspaceManager::toggleMinimize(QUuid id)
 
 void WorkspaceManager::toggleMaximize(QUuid id)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -488,6 +450,7 @@ void WorkspaceManager::toggleMaximize(QUuid id)
 void WorkspaceManager::addTab(QUuid workspaceId, const std::optional<QString>& title,
                               const std::optional<QString>& customHistoryPath)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(workspaceId);
     if (index < 0)
         return;
@@ -522,6 +485,7 @@ void WorkspaceManager::addTab(QUuid workspaceId, const std::optional<QString>& t
 
 void WorkspaceManager::setActiveTab(QUuid workspaceId, QUuid tabId)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(workspaceId);
     if (index < 0)
         return;
@@ -530,12 +494,14 @@ void WorkspaceManager::setActiveTab(QUuid workspaceId, QUuid tabId)
     workspaces[index].activeTabId = tabId;
     setWorkspaces(workspaces);
     setFocusedWorkspaceId(workspaceId);
-    saveState();
+    // Only the selection changed: not worth stalling the click on the disk (FileStore::Flush).
+    m_files.saveWorkspaces(m_workspaces, nullptr, FileStore::Flush::light);
     focusActiveTerminal();
 }
 
 void WorkspaceManager::reorderWorkspace(QUuid fromId, QUuid toId)
 {
+    const ChangeBatch batch(*this);
     if (fromId == toId)
         return;
     const qsizetype from = indexOfWorkspace(fromId);
@@ -552,6 +518,7 @@ void WorkspaceManager::reorderWorkspace(QUuid fromId, QUuid toId)
 
 void WorkspaceManager::renameWorkspace(QUuid id, QString name)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -563,6 +530,7 @@ void WorkspaceManager::renameWorkspace(QUuid id, QString name)
 
 void WorkspaceManager::renameTab(QUuid workspaceId, QUuid tabId, QString title)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(workspaceId);
     const qsizetype tab = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
     if (tab < 0)
@@ -575,6 +543,10 @@ void WorkspaceManager::renameTab(QUuid workspaceId, QUuid tabId, QString title)
 
 void WorkspaceManager::focusActiveTerminal()
 {
+    // The views show the operation's changes first: a new tab's terminal exists only once its
+    // window was drawn with it, and only then can it take the keyboard.
+    if (m_batchDepth > 0)
+        emitChanges();
     if (hasActiveModal() || !m_focusedWorkspaceId)
         return;
     const qsizetype index = indexOfWorkspace(*m_focusedWorkspaceId);
@@ -588,6 +560,7 @@ void WorkspaceManager::focusActiveTerminal()
 
 void WorkspaceManager::requestRemoveTab(QUuid workspaceId, QUuid tabId)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(workspaceId);
     const qsizetype tab = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
     if (tab < 0)
@@ -600,6 +573,7 @@ void WorkspaceManager::requestRemoveTab(QUuid workspaceId, QUuid tabId)
 
 void WorkspaceManager::requestRemoveWorkspace(QUuid id)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -640,6 +614,7 @@ bool WorkspaceManager::removeTabTerminal(const TabItem& tab, bool deleteHistory)
 
 void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool deleteHistory)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(workspaceId);
     const qsizetype tabIndex = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
     if (tabIndex < 0)
@@ -667,6 +642,7 @@ void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool del
 
 void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -688,6 +664,7 @@ void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
 
 void WorkspaceManager::undoLastClose()
 {
+    const ChangeBatch batch(*this);
     if (m_closedStack.isEmpty())
         return;
     const ClosedItemRecord record = m_closedStack.takeLast();
@@ -762,87 +739,12 @@ TabItem WorkspaceManager::withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& ta
     return result;
 }
 
-namespace {
-
-// The id given to a repeated one: made from the old id and the record's place in the file, so a
-// file read again before its repair was saved gives the same ids and history files, never one
-// more of each at every start.
-QUuid repairedId(const QUuid& old, const QString& place, const QSet<QUuid>& taken)
-{
-    QUuid id = QUuid::createUuidV5(old, place.toUtf8());
-    for (int n = 2; taken.contains(id); ++n)
-        id = QUuid::createUuidV5(old, (place + QLatin1Char('#') + QString::number(n)).toUtf8());
-    return id;
-}
-
-} // namespace
-
-// Two windows with one id, or one tab id in two places, would share a frame or a shell and its
-// history: every repeat after the first gets a new id (a tab with its own copy of the history,
-// made only when that file is not there yet, so what was typed in it is never overwritten).
-void WorkspaceManager::giveRepeatedIdsFreshOnes(QList<Workspace>& workspaces, RecordJson::Repairs& repairs)
-{
-    QSet<QUuid> windowIds;
-    QSet<QUuid> tabIds;
-    for (const Workspace& workspace : std::as_const(workspaces)) {
-        for (const TabItem& tab : workspace.tabs)
-            tabIds.insert(tab.id);
-    }
-    QSet<QUuid> seenTabIds;
-    for (qsizetype w = 0; w < workspaces.size(); ++w) {
-        Workspace& workspace = workspaces[w];
-        const QString place = QStringLiteral("window %1").arg(w + 1);
-        if (windowIds.contains(workspace.id)) {
-            workspace.id = repairedId(workspace.id, place, windowIds);
-            repairs << QStringLiteral("window \"%1\" shared its id with another window and got a new one").arg(workspace.name);
-        }
-        windowIds.insert(workspace.id);
-        bool activeKept = false;
-        std::optional<QUuid> activeRenewed;
-        for (qsizetype t = 0; t < workspace.tabs.size(); ++t) {
-            TabItem& tab = workspace.tabs[t];
-            if (!seenTabIds.contains(tab.id)) {
-                seenTabIds.insert(tab.id);
-                activeKept = activeKept || workspace.activeTabId == tab.id;
-                continue;
-            }
-            const TabItem old = tab;
-            tab.id = repairedId(old.id, place + QStringLiteral(" tab %1").arg(t + 1), tabIds);
-            tab.customHistoryPath = AppPaths::defaultHistoryPath(tab.id);
-            tabIds.insert(tab.id);
-            seenTabIds.insert(tab.id);
-            if (HistoryFiles::read(tab.customHistoryPath).status == SafeFile::ReadStatus::Missing)
-                HistoryFiles::copyHistory(old.customHistoryPath, tab.customHistoryPath);
-            repairs << QStringLiteral("window \"%1\": tab \"%2\" shared its id with another tab and got a new one, "
-                                      "with its own copy of the history")
-                           .arg(workspace.name, tab.title);
-            if (workspace.activeTabId == old.id && !activeRenewed)
-                activeRenewed = tab.id;
-        }
-        if (!activeKept && activeRenewed)
-            workspace.activeTabId = activeRenewed;
-    }
-}
-
-QList<SavedLayout> WorkspaceManager::withUniqueLayoutIds(QList<SavedLayout> layouts, RecordJson::Repairs& repairs)
-{
-    QSet<QUuid> ids;
-    for (qsizetype i = 0; i < layouts.size(); ++i) {
-        SavedLayout& layout = layouts[i];
-        if (ids.contains(layout.id)) {
-            layout.id = repairedId(layout.id, QStringLiteral("layout %1").arg(i + 1), ids);
-            repairs << QStringLiteral("layout \"%1\" shared its id with another layout and got a new one").arg(layout.name);
-        }
-        ids.insert(layout.id);
-    }
-    return layouts;
-}
-
 // ---- Moving and resizing --------------------------------------------------------------------
 
 void WorkspaceManager::updateWorkspacePositionWithSnapping(QUuid id, const QPointF& rawPosition,
                                                            const QSizeF& canvasSize)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -863,6 +765,7 @@ void WorkspaceManager::updateWorkspacePositionWithSnapping(QUuid id, const QPoin
 
 void WorkspaceManager::updateWorkspaceSize(QUuid id, const QSizeF& size)
 {
+    const ChangeBatch batch(*this);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -878,6 +781,7 @@ void WorkspaceManager::updateWorkspaceSize(QUuid id, const QSizeF& size)
 
 bool WorkspaceManager::bringIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize)
 {
+    const ChangeBatch batch(*this);
     QList<Workspace> workspaces = m_workspaces;
     bool moved = false;
     for (const QUuid& id : ids) {
@@ -898,6 +802,7 @@ bool WorkspaceManager::bringIntoReach(const QList<QUuid>& ids, const QSizeF& can
 
 void WorkspaceManager::bringAppearedWindowsIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize)
 {
+    const ChangeBatch batch(*this);
     const QList<Workspace> before = m_workspaces;
     if (!bringIntoReach(ids, canvasSize))
         return;
@@ -907,7 +812,7 @@ void WorkspaceManager::bringAppearedWindowsIntoReach(const QList<QUuid>& ids, co
             moved << QStringLiteral("\"%1\"").arg(m_workspaces[i].name);
     }
     saveState();
-    reportStorageProblem(m_stateFileURL, QStringLiteral("Moved onto the canvas, as they lay beyond its edges: %1.")
+    reportStorageProblem(m_files.statePath(), QStringLiteral("Moved onto the canvas, as they lay beyond its edges: %1.")
                                              .arg(moved.join(QStringLiteral(", "))));
 }
 
@@ -926,6 +831,7 @@ void WorkspaceManager::snapshotCustomLayout()
 
 void WorkspaceManager::restoreCustomLayout()
 {
+    const ChangeBatch batch(*this);
     if (!m_previousCustomLayout)
         return;
     QList<Workspace> workspaces = m_workspaces;
@@ -945,6 +851,7 @@ void WorkspaceManager::restoreCustomLayout()
 void WorkspaceManager::applyPreset(QList<QRectF> (*frames)(qsizetype, const QSizeF&),
                                    const QSizeF& canvasSize)
 {
+    const ChangeBatch batch(*this);
     const QList<qsizetype> visible = visibleWorkspaceIndexes();
     if (visible.isEmpty())
         return;
@@ -975,6 +882,7 @@ void WorkspaceManager::applyDynamicVerticalColumns(const QSizeF& canvasSize)
 
 void WorkspaceManager::undoTile()
 {
+    const ChangeBatch batch(*this);
     if (!m_isTiled)
         return;
     restoreCustomLayout();
@@ -986,6 +894,7 @@ void WorkspaceManager::undoTile()
 
 void WorkspaceManager::fitToCanvas(const QSizeF& canvasSize)
 {
+    const ChangeBatch batch(*this);
     if (m_isFitted) {
         restoreCustomLayout();
         setIsFitted(false);
@@ -1004,6 +913,7 @@ void WorkspaceManager::fitToCanvas(const QSizeF& canvasSize)
 
 void WorkspaceManager::reapplyFit(const QSizeF& canvasSize)
 {
+    const ChangeBatch batch(*this);
     if (!m_isFitted)
         return;
     fitWorkspaces(m_previousCustomLayout, canvasSize);
@@ -1038,6 +948,7 @@ void WorkspaceManager::fitWorkspaces(const std::optional<QList<WindowLayoutSnaps
 
 void WorkspaceManager::saveCurrentLayout(QString name)
 {
+    const ChangeBatch batch(*this);
     if (std::size_t(m_savedLayouts.size()) >= ReadLimits::maximumLayouts)
         return;
     SavedLayout layout{QUuid::createUuid(), NameLength::cut(name), {}};
@@ -1053,6 +964,7 @@ void WorkspaceManager::saveCurrentLayout(QString name)
 
 void WorkspaceManager::renameSavedLayout(QUuid id, QString newName)
 {
+    const ChangeBatch batch(*this);
     QList<SavedLayout> layouts = m_savedLayouts;
     const auto layout = std::find_if(layouts.begin(), layouts.end(),
                                      [&](const SavedLayout& l) { return l.id == id; });
@@ -1065,6 +977,7 @@ void WorkspaceManager::renameSavedLayout(QUuid id, QString newName)
 
 void WorkspaceManager::removeSavedLayout(QUuid id)
 {
+    const ChangeBatch batch(*this);
     QList<SavedLayout> layouts = m_savedLayouts;
     layouts.removeIf([&](const SavedLayout& l) { return l.id == id; });
     setSavedLayouts(layouts);
@@ -1073,6 +986,7 @@ void WorkspaceManager::removeSavedLayout(QUuid id)
 
 void WorkspaceManager::applySavedLayout(SavedLayout layout)
 {
+    const ChangeBatch batch(*this);
     if (!m_isTiled && !m_isFitted)
         snapshotCustomLayout();
     // Windows closed since the layout was saved are skipped; windows opened since stay put.
@@ -1095,18 +1009,6 @@ void WorkspaceManager::applySavedLayout(SavedLayout layout)
 
 // ---- Process polling ------------------------------------------------------------------------
 
-void WorkspaceManager::startProcessPolling()
-{
-    delete m_processPollTimer;
-    m_processPollTimer = new QTimer(this);
-    m_processPollTimer->setInterval(m_pollIntervalMs);
-    // Each fire only queues the poll, so a poll never runs inside the timer's own callback.
-    connect(m_processPollTimer, &QTimer::timeout, this, [this] {
-        QTimer::singleShot(0, this, &WorkspaceManager::pollRunningProcesses);
-    });
-    m_processPollTimer->start();
-}
-
 namespace {
 
 // Paths from the process table and from files may use different Unicode normalisation forms of
@@ -1117,66 +1019,38 @@ bool sameDirectory(const QString& first, const QString& second)
            || first.normalized(QString::NormalizationForm_C) == second.normalized(QString::NormalizationForm_C);
 }
 
+} // namespace
+
+void WorkspaceManager::connectPoll()
+{
+    connect(m_poll, &ProcessPollPublisher::runningTabIdsChanged, this, [this] { announce(Change::runningTabIds); });
+    connect(m_poll, &ProcessPollPublisher::foregroundProcessNamesChanged, this,
+            [this] { announce(Change::foregroundProcessNames); });
+    connect(m_poll, &ProcessPollPublisher::readingArrived, this, &WorkspaceManager::takeReading);
+}
+
+void WorkspaceManager::takeReading(const TabProcessState& reading)
+{
+    const ChangeBatch batch(*this);
+    m_poll->takeMarks(reading);
+    storeWorkingDirectories(reading.workingDirectories);
+}
+
 // Every tab of every window, windows in list order and each window's tabs in order.
-QList<QUuid> tabIdsInOrder(const QList<Workspace>& workspaces)
+QList<QUuid> WorkspaceManager::tabIdsInOrder() const
 {
     QList<QUuid> ids;
-    for (const Workspace& workspace : workspaces) {
+    for (const Workspace& workspace : m_workspaces) {
         for (const TabItem& tab : workspace.tabs)
             ids.append(tab.id);
     }
     return ids;
 }
 
-} // namespace
-
-bool WorkspaceManager::readingUnderWay() const
-{
-    if (!m_readingUnderWay)
-        return false;
-    // Only this object still holds the reading: the terminal side dropped its callback, and no
-    // answer can come any more.
-    if (m_readingUnderWay.use_count() == 1)
-        return false;
-    // A reading stuck on the terminal side (a process whose /proc entries block) is given up;
-    // should it come back after all, it is no longer the one awaited and is dropped.
-    return m_readingAge.elapsed() < qint64(OverdueReadingPeriods) * m_pollIntervalMs;
-}
-
-void WorkspaceManager::pollRunningProcesses()
-{
-    if (readingUnderWay())
-        return;
-    auto reading = std::make_shared<const int>(0);
-    m_readingUnderWay = reading;
-    m_readingAge.start();
-    QPointer<WorkspaceManager> self(this);
-    m_terminals.requestTabStates(tabIdsInOrder(m_workspaces), [self, reading](TabProcessState state) {
-        if (self && self->m_readingUnderWay == reading)
-            self->publishTabStates(std::move(state));
-    });
-}
-
-void WorkspaceManager::publishTabStates(TabProcessState state)
-{
-    m_readingUnderWay.reset();
-    // Tabs closed while the reading ran are no longer anyone's business.
-    const QSet<QUuid> current = allTabIds();
-    state.runningTabIds.intersect(current);
-    state.foregroundProcessNames.removeIf(
-        [&current](QHash<QUuid, QString>::iterator entry) { return !current.contains(entry.key()); });
-
-    // Only what changed is published, so views are not redrawn every 0.8 seconds for nothing.
-    if (state.runningTabIds != m_runningTabIds)
-        setRunningTabIds(state.runningTabIds);
-    if (state.foregroundProcessNames != m_foregroundProcessNames)
-        setForegroundProcessNames(state.foregroundProcessNames);
-    storeWorkingDirectories(state.workingDirectories);
-}
-
 void WorkspaceManager::readDirectoriesBeforeQuit()
 {
-    storeWorkingDirectories(m_terminals.workingDirectories(tabIdsInOrder(m_workspaces)));
+    const ChangeBatch batch(*this);
+    storeWorkingDirectories(m_terminals.workingDirectories(tabIdsInOrder()));
 }
 
 void WorkspaceManager::storeWorkingDirectories(const QHash<QUuid, QString>& directories)
@@ -1200,238 +1074,29 @@ void WorkspaceManager::storeWorkingDirectories(const QHash<QUuid, QString>& dire
     saveState();
 }
 
-QString WorkspaceManager::foregroundProcessName(const std::optional<QUuid>& tabId) const
-{
-    if (tabId) {
-        const auto name = m_foregroundProcessNames.constFind(*tabId);
-        if (name != m_foregroundProcessNames.cend())
-            return *name;
-    }
-    return m_terminals.defaultShellName();
-}
-
-bool WorkspaceManager::isWorkspaceRunning(const Workspace& workspace) const
-{
-    return std::any_of(workspace.tabs.cbegin(), workspace.tabs.cend(),
-                       [&](const TabItem& tab) { return m_runningTabIds.contains(tab.id); });
-}
-
 // ---- Backup and starting over ----------------------------------------------------------------
-
-namespace {
-
-QString tabLabel(const Workspace& workspace, const TabItem& tab)
-{
-    return workspace.name + QStringLiteral(" / ") + tab.title;
-}
-
-} // namespace
-
-WorkspaceManager::HistoryCollection WorkspaceManager::collectHistories() const
-{
-    HistoryCollection collection;
-    for (const Workspace& workspace : m_workspaces) {
-        for (const TabItem& tab : workspace.tabs) {
-            const SafeFile::ReadResult file = HistoryFiles::read(tab.customHistoryPath);
-            // A missing or empty file holds nothing a backup could lose.
-            if (file.status == SafeFile::ReadStatus::Missing
-                || (file.status == SafeFile::ReadStatus::Read && file.bytes.isEmpty())) {
-                collection.carriedPaths.insert(tab.customHistoryPath);
-                continue;
-            }
-            const auto text = file.status == SafeFile::ReadStatus::Read ? ZshHistoryCodec::decode(file.bytes)
-                                                                         : std::nullopt;
-            if (!text) {
-                collection.leftOutTabs.append(tabLabel(workspace, tab));
-                continue;
-            }
-            collection.texts.insert(UuidText::canonical(tab.id), *text);
-            collection.carriedPaths.insert(tab.customHistoryPath);
-        }
-    }
-    return collection;
-}
 
 std::optional<QByteArray> WorkspaceManager::exportConfiguration(bool includeHistories,
                                                                 QStringList* historiesLeftOut) const
 {
-    if (!includeHistories)
-        return encodeBackup(nullptr);
-    const HistoryCollection histories = collectHistories();
-    if (historiesLeftOut)
-        *historiesLeftOut = histories.leftOutTabs;
-    return encodeBackup(&histories.texts);
-}
-
-std::optional<QByteArray> WorkspaceManager::encodeBackup(const QMap<QString, QString>* histories) const
-{
-    AppExportData data;
-    data.appVersion = currentAppVersion;
-    QList<Workspace> exported;
-    for (const Workspace& workspace : m_workspaces) {
-        QList<TabItem> tabs;
-        for (const TabItem& tab : workspace.tabs)
-            tabs.append(TabItem(tab.id, tab.title, tab.workingDirectory, AppPaths::defaultHistoryPath(tab.id)));
-        // The constructor gives a window without tabs its default tab and an active tab id.
-        Workspace copy(workspace.id, workspace.name, workspace.x, workspace.y, workspace.width, workspace.height,
-                       workspace.isMinimized, workspace.isMaximized, tabs, workspace.activeTabId);
-        if (!copy.activeTabId)
-            copy.activeTabId = copy.tabs.first().id;
-        exported.append(copy);
-    }
-    data.workspaces = exported;
-    data.savedLayouts = m_savedLayouts;
-    data.confirmCloseTab = m_confirmCloseTab;
-    data.enableSyntaxHighlighting = m_enableSyntaxHighlighting;
-    data.enableAutosuggestions = m_enableAutosuggestions;
-    data.inheritTabHistory = m_inheritTabHistory;
-    data.terminalFontSize = m_terminalFontSize;
-    if (histories)
-        data.tabHistories = *histories;
-    try {
-        return data.encode();
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return m_backups.exportConfiguration(includeHistories, historiesLeftOut);
 }
 
 WorkspaceManager::ImportInspection WorkspaceManager::inspectImportData(const QByteArray& data) const
 {
-    const auto document = AppExportData::decode(data);
-    if (!document)
-        return {};
-    return {document->tabHistories && !document->tabHistories->isEmpty(), true};
-}
-
-QList<Workspace> WorkspaceManager::rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories,
-                                                             FileOutcome& outcome)
-{
-    const bool writeHistories = restoreHistories && data.tabHistories && !data.tabHistories->isEmpty();
-    int historiesToWrite = 0;
-    QStringList unwritten;
-    QList<Workspace> rebuilt;
-    for (const Workspace& imported : *data.workspaces) {
-        QList<TabItem> tabs;
-        for (const TabItem& tab : imported.tabs) {
-            const QUuid id = QUuid::createUuid();
-            // The history path is built from the new id alone; the document names no file.
-            const QString historyPath = AppPaths::defaultHistoryPath(id);
-            tabs.append(TabItem(id, tab.title, tab.workingDirectory, historyPath));
-            const QString key = UuidText::canonical(tab.id);
-            if (!writeHistories || !data.tabHistories->contains(key))
-                continue;
-            ++historiesToWrite;
-            QString error;
-            // Written in zsh's own escaped form, so zsh reads back exactly the text of the backup.
-            if (!HistoryFiles::write(historyPath, ZshHistoryCodec::encode(data.tabHistories->value(key)), &error))
-                unwritten << QStringLiteral("%1 (%2)").arg(historyPath, error);
-        }
-        const QRectF frame = FrameLimits::frame(QRectF(imported.x, imported.y, imported.width, imported.height));
-        Workspace workspace(QUuid::createUuid(), imported.name, frame.x(), frame.y(), frame.width(), frame.height(),
-                            imported.isMinimized, imported.isMaximized, tabs);
-        workspace.activeTabId = workspace.tabs.first().id;
-        rebuilt.append(workspace);
-    }
-    if (!unwritten.isEmpty()) {
-        const QString failure = QStringLiteral("%1 of %2 command histories could not be written: %3")
-                                    .arg(unwritten.size()).arg(historiesToWrite)
-                                    .arg(unwritten.join(QStringLiteral(", ")));
-        outcome.fail(failure);
-        reportStorageProblem(AppPaths::historyDirectory(),
-                             QStringLiteral("The import restored the windows, but %1; those tabs start with no history.")
-                                 .arg(failure));
-    }
-    return rebuilt;
-}
-
-void WorkspaceManager::saveFor(FileOutcome& outcome, bool (WorkspaceManager::*save)(QString*), const QString& path)
-{
-    QString error;
-    if (!(this->*save)(&error))
-        outcome.fail(QStringLiteral("%1 could not be saved (%2)").arg(QFileInfo(path).fileName(), error));
+    return BackupService::inspectImportData(data);
 }
 
 bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreHistories, FileOutcome* outcome)
 {
-    const auto document = AppExportData::decode(data);
-    if (!document)
-        return false;
-    FileOutcome steps;
-    if (document->workspaces && !document->workspaces->isEmpty()) {
-        // The whole document has been read and the new windows are built before any shell of
-        // the current session is ended.
-        const QList<Workspace> rebuilt = rebuildImportedWorkspaces(*document, restoreHistories, steps);
-        for (const Workspace& workspace : m_workspaces) {
-            for (const TabItem& tab : workspace.tabs)
-                m_terminals.removeTerminal(tab.id, false, std::nullopt);
-        }
-        setWorkspaces(rebuilt);
-        setFocusedWorkspaceId(rebuilt.first().id);
-        saveFor(steps, &WorkspaceManager::saveState, m_stateFileURL);
-    }
-    RecordJson::Repairs layoutRepairs;
-    setSavedLayouts(withUniqueLayoutIds(document->savedLayouts, layoutRepairs));
-    if (!layoutRepairs.isEmpty())
-        reportStorageProblem(m_layoutsFileURL, QStringLiteral("The backup used some ids twice: %1.")
-                                                   .arg(layoutRepairs.join(QStringLiteral("; "))));
-    setConfirmCloseTab(document->confirmCloseTab);
-    setEnableSyntaxHighlighting(document->enableSyntaxHighlighting);
-    setEnableAutosuggestions(document->enableAutosuggestions);
-    setInheritTabHistory(document->inheritTabHistory.value_or(true));
-    if (document->terminalFontSize && *document->terminalFontSize >= minimumTerminalFontSize) {
-        // The same ceiling as a size read from settings.json.
-        const double size = std::min(*document->terminalFontSize, largestLoadedFontSize);
-        setTerminalFontSize(size);
-        m_terminals.updateFontSize(size);
-    }
-    saveFor(steps, &WorkspaceManager::saveLayouts, m_layoutsFileURL);
-    saveFor(steps, &WorkspaceManager::saveSettings, m_settingsFileURL);
-    if (outcome)
-        *outcome = steps;
-    return true;
+    const ChangeBatch batch(*this);
+    return m_backups.importConfiguration(data, restoreHistories, outcome);
 }
 
 bool WorkspaceManager::resetToCleanSlate(FileOutcome* outcome)
 {
-    FileOutcome steps;
-    const bool done = startOver(std::nullopt, steps);
-    if (outcome)
-        *outcome = steps;
-    return done;
-}
-
-// Every history is deleted unless deletableHistories is given: then only the history files it
-// names are, and everything else in the history folder stays where it is.
-bool WorkspaceManager::startOver(const std::optional<QSet<QString>>& deletableHistories, FileOutcome& outcome)
-{
-    QStringList undeleted;
-    for (const Workspace& workspace : m_workspaces) {
-        for (const TabItem& tab : workspace.tabs) {
-            const bool deleteHistory = !deletableHistories || deletableHistories->contains(tab.customHistoryPath);
-            if (!removeTabTerminal(tab, deleteHistory))
-                undeleted << tab.customHistoryPath;
-        }
-    }
-    if (!undeleted.isEmpty())
-        outcome.fail(QStringLiteral("the histories %1 could not be deleted").arg(undeleted.join(QStringLiteral(", "))));
-    QStringList folders{AppPaths::startupDirectory()};
-    if (!deletableHistories)
-        folders.prepend(AppPaths::historyDirectory());
-    for (const QString& folder : folders) {
-        QString error;
-        if (!PrivateFolderWipe::removeFolder(folder, &error)) {
-            reportStorageProblem(folder, QStringLiteral("Could not delete %1 (%2).").arg(folder, error));
-            outcome.fail(QStringLiteral("%1 could not be deleted (%2)").arg(folder, error));
-        }
-    }
-    setWorkspaces({});
-    createWorkspace(QStringLiteral("Workspace 1"));
-    setSavedLayouts({});
-    saveFor(outcome, &WorkspaceManager::saveLayouts, m_layoutsFileURL);
-    setIsTiled(false);
-    setIsFitted(false);
-    saveFor(outcome, &WorkspaceManager::saveState, m_stateFileURL);
-    return outcome.succeeded();
+    const ChangeBatch batch(*this);
+    return m_backups.resetToCleanSlate(outcome);
 }
 
 void WorkspaceManager::storeAnsweredVersion()
@@ -1456,6 +1121,7 @@ void WorkspaceManager::answerPriorDataPrompt(bool startFresh)
 
 void WorkspaceManager::resolvePriorDataPrompt(PriorDataAction action)
 {
+    const ChangeBatch batch(*this);
     switch (action) {
     case PriorDataAction::resume:
         answerPriorDataPrompt(false);
@@ -1471,194 +1137,29 @@ void WorkspaceManager::resolvePriorDataPrompt(PriorDataAction action)
 
 bool WorkspaceManager::completePriorSessionBackup(const QString& path, QString* errorMessage)
 {
-    const HistoryCollection histories = collectHistories();
-    const auto bytes = encodeBackup(&histories.texts);
-    QString error = QStringLiteral("the backup could not be encoded");
-    // Without a backup on disk nothing is wiped: the prompt stays and can be answered again.
-    if (!bytes || !SafeFile::writeAtomically(path, *bytes, 0600, &error)) {
-        reportStorageProblem(path, QStringLiteral("Could not write the backup %1 (%2): nothing was reset, and the "
-                                                  "previous session is kept.")
-                                       .arg(path, error));
-        if (errorMessage)
-            *errorMessage = error;
+    const ChangeBatch batch(*this);
+    if (!m_backups.backUpAndStartFresh(path, errorMessage))
         return false;
-    }
     storeAnsweredVersion();
-    // The fresh start deletes only what the backup holds: a history it could not carry, and
-    // history files of tabs that no longer exist, stay in the history folder. Whatever it could
-    // not delete or save is shown among the storage problems.
-    FileOutcome fresh;
-    startOver(histories.carriedPaths, fresh);
-    const int kept = historyFileCount();
-    if (kept > 0) {
-        QString message = QStringLiteral("%1 history file(s) that the backup %2 does not hold were kept in %3")
-                              .arg(kept).arg(QFileInfo(path).fileName(), AppPaths::historyDirectory());
-        if (!histories.leftOutTabs.isEmpty())
-            message += QStringLiteral(" (not readable as text: %1)").arg(histories.leftOutTabs.join(QStringLiteral(", ")));
-        reportStorageProblem(AppPaths::historyDirectory(), message + QLatin1Char('.'));
-    }
     setShowPriorDataPrompt(false);
     return true;
 }
 
 QString WorkspaceManager::priorSessionBackupFileName(const QDate& date)
 {
-    return QStringLiteral("Tarnwick_Backup_") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
+    return BackupService::priorSessionBackupFileName(date);
 }
 
 // ---- Files ----------------------------------------------------------------------------------
 
 bool WorkspaceManager::saveState(QString* error)
 {
-    return writeFile(m_stateFileURL, RecordJson::encodeWorkspaces(m_workspaces), error);
+    return m_files.saveWorkspaces(m_workspaces, error);
 }
 
 bool WorkspaceManager::saveLayouts(QString* error)
 {
-    return writeFile(m_layoutsFileURL, RecordJson::encodeLayouts(m_savedLayouts), error);
-}
-
-RecordJson::Repairs WorkspaceManager::loadState()
-{
-    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_stateFileURL));
-    if (file.status == SafeFile::ReadStatus::Missing)
-        return {};
-    if (file.status == SafeFile::ReadStatus::Unreadable) {
-        setAsideUnreadable(m_stateFileURL, QStringLiteral("could not be read (%1)").arg(file.error));
-        return {};
-    }
-    QString error;
-    RecordJson::Repairs repairs;
-    auto workspaces = RecordJson::decodeWorkspaces(file.bytes, &error, &repairs);
-    if (!workspaces) {
-        setAsideUnreadable(m_stateFileURL, QStringLiteral("is not a valid list of windows (%1)").arg(error));
-        return {};
-    }
-    // Tabs of older versions were titled after the shell; they get their position instead.
-    for (Workspace& workspace : *workspaces) {
-        for (qsizetype i = 0; i < workspace.tabs.size(); ++i) {
-            if (workspace.tabs[i].title.toLower() == QLatin1String("zsh"))
-                workspace.tabs[i].title = QStringLiteral("Tab %1").arg(i + 1);
-        }
-    }
-    giveRepeatedIdsFreshOnes(*workspaces, repairs);
-    setWorkspaces(*workspaces);
-    const auto lastShown = std::find_if(workspaces->crbegin(), workspaces->crend(),
-                                        [](const Workspace& w) { return !w.isMinimized; });
-    setFocusedWorkspaceId(lastShown == workspaces->crend() ? std::nullopt
-                                                           : std::optional<QUuid>(lastShown->id));
-    return repairs;
-}
-
-RecordJson::Repairs WorkspaceManager::loadLayouts()
-{
-    const SafeFile::ReadResult file = SafeFile::read(storageFile(m_layoutsFileURL));
-    if (file.status == SafeFile::ReadStatus::Missing)
-        return {};
-    if (file.status == SafeFile::ReadStatus::Unreadable) {
-        setAsideUnreadable(m_layoutsFileURL, QStringLiteral("could not be read (%1)").arg(file.error));
-        return {};
-    }
-    QString error;
-    RecordJson::Repairs repairs;
-    const auto layouts = RecordJson::decodeLayouts(file.bytes, &error, &repairs);
-    if (!layouts) {
-        setAsideUnreadable(m_layoutsFileURL, QStringLiteral("is not a valid list of layouts (%1)").arg(error));
-        return {};
-    }
-    setSavedLayouts(withUniqueLayoutIds(*layouts, repairs));
-    return repairs;
-}
-
-void WorkspaceManager::saveRepairs(const QString& path, const RecordJson::Repairs& repairs,
-                                   bool (WorkspaceManager::*save)(QString*))
-{
-    if (repairs.isEmpty())
-        return;
-    const bool saved = (this->*save)(nullptr);
-    reportStorageProblem(path, QStringLiteral("%1 was repaired on reading and %2: %3.")
-                                   .arg(QFileInfo(path).fileName(),
-                                        saved ? QStringLiteral("saved so")
-                                              : QStringLiteral("could not be saved so; the repairs hold for this session"),
-                                        repairs.join(QStringLiteral("; "))));
-}
-
-QString WorkspaceManager::storageFolderProblem() const
-{
-    const FileDescriptor folder = ConfinedPath(m_storageDirectory, m_storageDirectory).openRoot(false);
-    return folder.isOpen() ? QString() : ConfinedPath::whyFolderUnusable(m_storageDirectory, errno);
-}
-
-void WorkspaceManager::reportStorageFolderProblem(const QString& reason)
-{
-    reportStorageProblem(m_storageDirectory,
-                         QStringLiteral("The storage folder %1 cannot be used (%2): windows, layouts and preferences "
-                                        "are not read from it, and changes are kept in memory only, not saved.")
-                             .arg(m_storageDirectory, reason));
-}
-
-bool WorkspaceManager::writeFile(const QString& path, const QByteArray& bytes, QString* errorMessage)
-{
-    QString error;
-    const auto failed = [&] {
-        if (errorMessage)
-            *errorMessage = error;
-        return false;
-    };
-    // A file that could not be read and could not be set aside is never overwritten.
-    if (m_untouchablePaths.contains(path)) {
-        error = QStringLiteral("it could not be read and is kept as it is");
-        return failed();
-    }
-    if (SafeFile::writeAtomically(storageFile(path), bytes, 0644, &error)) {
-        clearStorageProblem(path);
-        return true;
-    }
-    // A storage folder that could not be used from the start is one problem, not one more for
-    // each of its files.
-    if (const QString folderProblem = m_storageFolderUnusable ? storageFolderProblem() : QString();
-        !folderProblem.isEmpty()) {
-        error = QStringLiteral("the storage folder cannot be used: %1").arg(folderProblem);
-        reportStorageFolderProblem(folderProblem);
-        return failed();
-    }
-    reportStorageProblem(path,
-                         QStringLiteral("Could not save %1 (%2): the changes are kept in memory and saved again "
-                                        "with the next change.")
-                             .arg(path, error),
-                         true);
-    return failed();
-}
-
-// Saves cut short by a crash leave their temporary files behind. The storage folder is this
-// copy's alone (the single-instance lock); ~/.tarnwick may be shared with a copy using another
-// storage folder, so a temporary file there must be a minute old before it counts as left over.
-void WorkspaceManager::removeLeftoverTemporaries() const
-{
-    LeftoverTemporaries::removeIn(ConfinedPath(m_storageDirectory, m_storageDirectory).openRoot(false).get(), 0, 0);
-    const QString tarnwick = AppPaths::tarnwickDirectory();
-    LeftoverTemporaries::removeIn(ConfinedPath(tarnwick, tarnwick).openRoot(false).get(), 2, 60);
-}
-
-ConfinedPath WorkspaceManager::storageFile(const QString& path) const
-{
-    return ConfinedPath(m_storageDirectory, path);
-}
-
-void WorkspaceManager::setAsideUnreadable(const QString& path, const QString& reason)
-{
-    const QString asidePath = SafeFile::setAside(storageFile(path));
-    const QString name = QFileInfo(path).fileName();
-    if (asidePath.isEmpty()) {
-        m_untouchablePaths.insert(path);
-        reportStorageProblem(path,
-                             QStringLiteral("%1 %2 and could not be set aside: it is left untouched, and changes "
-                                            "are kept in memory, not saved.")
-                                 .arg(path, reason));
-        return;
-    }
-    reportStorageProblem(path, QStringLiteral("%1 %2: it was set aside as %3, and Tarnwick started without it.")
-                                   .arg(name, reason, asidePath));
+    return m_files.saveLayouts(m_savedLayouts, error);
 }
 
 void WorkspaceManager::reportStorageProblem(const QString& file, const QString& message, bool clearsWhenSaved)

@@ -3,9 +3,11 @@
 #include "AppExportData.h"
 #include "AppIdentity.h"
 #include "AppSettings.h"
+#include "BackupService.h"
 #include "ClosedItemRecord.h"
-#include "ConfinedPath.h"
 #include "FileOutcome.h"
+#include "FileStore.h"
+#include "ProcessPollPublisher.h"
 #include "RecordJson.h"
 #include "SavedLayout.h"
 #include "TerminalSessionInterface.h"
@@ -14,7 +16,6 @@
 #include "WorkspaceTheme.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -30,27 +31,58 @@
 #include <optional>
 
 class QSettings;
-class QTimer;
 
 // The application's single state object: every workspace window and its tabs, focus, tiling and
 // fitting state, saved layouts, the undo stack of closes, preferences, the flags that open sheets
-// and the polled process status. Views read it and call its operations; every assignment of a
-// published field emits that field's change signal, also when the value did not change.
+// and the polled process status. Views read it and call its operations. Its work is done in rooms
+// of its own: the files (FileStore), backups and starting over (BackupService) and the process
+// poll (ProcessPollPublisher); it keeps the window and tab operations.
+//
+// A published field signals only when its value changes, and an operation signals each changed
+// field once, at its end: first changed() naming all of them, then each field's own signal.
 class WorkspaceManager : public QObject
 {
     Q_OBJECT
 
 public:
+    // The published fields, as named by changed().
+    enum class Change : quint32 {
+        workspaces = 1u << 0,
+        focusedWorkspaceId = 1u << 1,
+        isTiled = 1u << 2,
+        isFitted = 1u << 3,
+        showTileModal = 1u << 4,
+        showSaveLayoutSheet = 1u << 5,
+        savedLayouts = 1u << 6,
+        confirmCloseTab = 1u << 7,
+        pendingTabClose = 1u << 8,
+        pendingWorkspaceClose = 1u << 9,
+        enableSyntaxHighlighting = 1u << 10,
+        enableAutosuggestions = 1u << 11,
+        inheritTabHistory = 1u << 12,
+        showSettingsSheet = 1u << 13,
+        showHelpSheet = 1u << 14,
+        runningTabIds = 1u << 15,
+        foregroundProcessNames = 1u << 16,
+        layoutToRename = 1u << 17,
+        terminalFontSize = 1u << 18,
+        activeTheme = 1u << 19,
+        showPriorDataPrompt = 1u << 20,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    // Everything a window frame on the canvas shows: the windows, focus, running marks and names,
+    // the shell options, and the modal flags that decide whether a terminal may hold the keyboard.
+    static constexpr quint32 windowFrameChanges =
+        quint32(Change::workspaces) | quint32(Change::focusedWorkspaceId) | quint32(Change::runningTabIds)
+        | quint32(Change::foregroundProcessNames) | quint32(Change::enableSyntaxHighlighting)
+        | quint32(Change::enableAutosuggestions) | quint32(Change::showSettingsSheet)
+        | quint32(Change::showHelpSheet) | quint32(Change::showSaveLayoutSheet) | quint32(Change::layoutToRename)
+        | quint32(Change::pendingTabClose) | quint32(Change::pendingWorkspaceClose);
+
     using AppSettings = ::AppSettings;
     using AppExportData = ::AppExportData;
 
-    // What a candidate backup holds, asked before any question is put to the user.
-    struct ImportInspection
-    {
-        bool hasHistories = false;
-        bool isValid = false;
-        bool operator==(const ImportInspection&) const = default;
-    };
+    using ImportInspection = BackupService::ImportInspection;
 
     enum class PriorDataAction { resume, backupAndStartFresh, startFresh };
 
@@ -84,6 +116,8 @@ public:
         // uses the real user settings and runs only for the default storage folder.
         QSettings* userDefaults = nullptr;
         int pollIntervalMs = defaultPollIntervalMs;
+        // False turns off the flushes to disk of every save: for tests of logic only.
+        bool syncToDisk = true;
     };
 
     static inline const QString currentAppVersion = AppIdentity::version();
@@ -100,57 +134,68 @@ public:
 
     // Published fields, in declaration order.
     const QList<Workspace>& workspaces() const { return m_workspaces; }
-    void setWorkspaces(const QList<Workspace>& workspaces);
+    void setWorkspaces(const QList<Workspace>& workspaces) { publish(m_workspaces, workspaces, Change::workspaces); }
     std::optional<QUuid> focusedWorkspaceId() const { return m_focusedWorkspaceId; }
-    void setFocusedWorkspaceId(const std::optional<QUuid>& id);
+    void setFocusedWorkspaceId(const std::optional<QUuid>& id) { publish(m_focusedWorkspaceId, id, Change::focusedWorkspaceId); }
     bool isTiled() const { return m_isTiled; }
-    void setIsTiled(bool value);
+    void setIsTiled(bool value) { publish(m_isTiled, value, Change::isTiled); }
     bool isFitted() const { return m_isFitted; }
-    void setIsFitted(bool value);
+    void setIsFitted(bool value) { publish(m_isFitted, value, Change::isFitted); }
     bool showTileModal() const { return m_showTileModal; }
-    void setShowTileModal(bool value);
+    void setShowTileModal(bool value) { publish(m_showTileModal, value, Change::showTileModal); }
     bool showSaveLayoutSheet() const { return m_showSaveLayoutSheet; }
-    void setShowSaveLayoutSheet(bool value);
+    void setShowSaveLayoutSheet(bool value) { publish(m_showSaveLayoutSheet, value, Change::showSaveLayoutSheet); }
     const QList<SavedLayout>& savedLayouts() const { return m_savedLayouts; }
-    void setSavedLayouts(const QList<SavedLayout>& layouts);
+    void setSavedLayouts(const QList<SavedLayout>& layouts) { publish(m_savedLayouts, layouts, Change::savedLayouts); }
     // The undo stack of closes, last closed at the end; in memory only and not published.
     QList<ClosedItemRecord>& closedStack() { return m_closedStack; }
     const QList<ClosedItemRecord>& closedStack() const { return m_closedStack; }
     bool confirmCloseTab() const { return m_confirmCloseTab; }
-    void setConfirmCloseTab(bool value);
+    void setConfirmCloseTab(bool value) { publish(m_confirmCloseTab, value, Change::confirmCloseTab); }
     const std::optional<PendingTabClose>& pendingTabClose() const { return m_pendingTabClose; }
-    void setPendingTabClose(const std::optional<PendingTabClose>& value);
+    void setPendingTabClose(const std::optional<PendingTabClose>& value)
+    {
+        publish(m_pendingTabClose, value, Change::pendingTabClose);
+    }
     const std::optional<PendingWorkspaceClose>& pendingWorkspaceClose() const { return m_pendingWorkspaceClose; }
-    void setPendingWorkspaceClose(const std::optional<PendingWorkspaceClose>& value);
+    void setPendingWorkspaceClose(const std::optional<PendingWorkspaceClose>& value)
+    {
+        publish(m_pendingWorkspaceClose, value, Change::pendingWorkspaceClose);
+    }
     bool enableSyntaxHighlighting() const { return m_enableSyntaxHighlighting; }
-    void setEnableSyntaxHighlighting(bool value);
+    void setEnableSyntaxHighlighting(bool value)
+    {
+        publish(m_enableSyntaxHighlighting, value, Change::enableSyntaxHighlighting);
+    }
     bool enableAutosuggestions() const { return m_enableAutosuggestions; }
-    void setEnableAutosuggestions(bool value);
+    void setEnableAutosuggestions(bool value) { publish(m_enableAutosuggestions, value, Change::enableAutosuggestions); }
     bool inheritTabHistory() const { return m_inheritTabHistory; }
-    void setInheritTabHistory(bool value);
+    void setInheritTabHistory(bool value) { publish(m_inheritTabHistory, value, Change::inheritTabHistory); }
     bool showSettingsSheet() const { return m_showSettingsSheet; }
-    void setShowSettingsSheet(bool value);
+    void setShowSettingsSheet(bool value) { publish(m_showSettingsSheet, value, Change::showSettingsSheet); }
     bool showHelpSheet() const { return m_showHelpSheet; }
-    void setShowHelpSheet(bool value);
+    void setShowHelpSheet(bool value) { publish(m_showHelpSheet, value, Change::showHelpSheet); }
     // True while a prompt, sheet or close confirmation is up; the tile pad does not count.
     bool hasActiveModal() const;
-    const QSet<QUuid>& runningTabIds() const { return m_runningTabIds; }
-    void setRunningTabIds(const QSet<QUuid>& ids);
-    const QHash<QUuid, QString>& foregroundProcessNames() const { return m_foregroundProcessNames; }
-    void setForegroundProcessNames(const QHash<QUuid, QString>& names);
+    const QSet<QUuid>& runningTabIds() const { return m_poll->runningTabIds(); }
+    void setRunningTabIds(const QSet<QUuid>& ids) { m_poll->setRunningTabIds(ids); }
+    const QHash<QUuid, QString>& foregroundProcessNames() const { return m_poll->foregroundProcessNames(); }
+    void setForegroundProcessNames(const QHash<QUuid, QString>& names) { m_poll->setForegroundProcessNames(names); }
     const std::optional<SavedLayout>& layoutToRename() const { return m_layoutToRename; }
-    void setLayoutToRename(const std::optional<SavedLayout>& layout);
+    void setLayoutToRename(const std::optional<SavedLayout>& layout) { publish(m_layoutToRename, layout, Change::layoutToRename); }
     double terminalFontSize() const { return m_terminalFontSize; }
-    void setTerminalFontSize(double size);
+    void setTerminalFontSize(double size) { publish(m_terminalFontSize, size, Change::terminalFontSize); }
     WorkspaceTheme activeTheme() const { return m_activeTheme; }
-    void setActiveTheme(WorkspaceTheme theme);
+    void setActiveTheme(WorkspaceTheme theme) { publish(m_activeTheme, theme, Change::activeTheme); }
     bool showPriorDataPrompt() const { return m_showPriorDataPrompt; }
-    void setShowPriorDataPrompt(bool value);
+    void setShowPriorDataPrompt(bool value) { publish(m_showPriorDataPrompt, value, Change::showPriorDataPrompt); }
 
-    QString storageDirectory() const { return m_storageDirectory; }
-    QString stateFileURL() const { return m_stateFileURL; }
-    QString layoutsFileURL() const { return m_layoutsFileURL; }
-    QString settingsFileURL() const { return m_settingsFileURL; }
+    QString storageDirectory() const { return m_files.storageDirectory(); }
+    QString stateFileURL() const { return m_files.statePath(); }
+    QString layoutsFileURL() const { return m_files.layoutsPath(); }
+    QString settingsFileURL() const { return m_files.settingsPath(); }
+    // The storage folder's files; the state object is their only writer.
+    const FileStore& files() const { return m_files; }
     // A problem with the application's own files: a failed save (it goes away once a save of
     // that file works again), or a note on what was done instead (a file set aside, ids renewed,
     // a backup not written). Serials grow with each new problem, so a view can tell new ones.
@@ -243,18 +288,15 @@ public:
     void applySavedLayout(SavedLayout layout);
 
     // Process polling.
-    void startProcessPolling();
-    // Asks the terminal side for a reading of every tab's processes and publishes it when it
-    // arrives. A poll while a reading is still under way does nothing, so slow readings never
-    // pile up; a reading that was dropped, or is overdue by several periods, no longer counts as
-    // under way, so the poll never stops for good.
-    void pollRunningProcesses();
+    void startProcessPolling() { m_poll->start(); }
+    // Asks the terminal side for a reading of every tab's processes (ProcessPollPublisher::poll).
+    void pollRunningProcesses() { m_poll->poll(); }
     // Reads every tab's directory at once and saves when one changed. Called before quitting:
     // the poll may not have seen the last `cd` yet.
     void readDirectoriesBeforeQuit();
     // The name to show for a tab: its polled foreground process, else the shell's name.
-    QString foregroundProcessName(const std::optional<QUuid>& tabId) const;
-    bool isWorkspaceRunning(const Workspace& workspace) const;
+    QString foregroundProcessName(const std::optional<QUuid>& tabId) const { return m_poll->foregroundProcessName(tabId); }
+    bool isWorkspaceRunning(const Workspace& workspace) const { return m_poll->isWorkspaceRunning(workspace); }
 
     // Backup and starting over.
     // The whole configuration as a pretty-printed backup document; with histories, the text of
@@ -286,6 +328,9 @@ public:
     bool saveLayouts(QString* error = nullptr);
 
 signals:
+    // Once per operation that changed something, naming every changed field, before their own
+    // signals; a view that shows several fields re-syncs once from it.
+    void changed(WorkspaceManager::Changes changes);
     void workspacesChanged();
     void focusedWorkspaceIdChanged();
     void isTiledChanged();
@@ -331,54 +376,41 @@ private:
     void restoreClosedWorkspace(const ClosedWorkspaceRecord& record);
     QSet<QUuid> allTabIds() const;
     static TabItem withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& takenTabIds);
-    static void giveRepeatedIdsFreshOnes(QList<Workspace>& workspaces, RecordJson::Repairs& repairs);
-    static QList<SavedLayout> withUniqueLayoutIds(QList<SavedLayout> layouts, RecordJson::Repairs& repairs);
-
-    // Both return what reading had to mend; saveRepairs saves the mended file once and says so.
-    RecordJson::Repairs loadState();
-    RecordJson::Repairs loadLayouts();
-    void saveRepairs(const QString& path, const RecordJson::Repairs& repairs, bool (WorkspaceManager::*save)(QString*));
-    // Why the storage folder cannot be used, or an empty string when it can.
-    QString storageFolderProblem() const;
-    void reportStorageFolderProblem(const QString& reason);
+    void loadFiles();
     void loadSettings();
     void applySettings(const AppSettings& settings);
     void applyOlderSettings(const QHash<QString, bool>& values);
     void checkForPriorSession(QSettings& userDefaults);
     void storeAnsweredVersion();
     void answerPriorDataPrompt(bool startFresh);
-    bool startOver(const std::optional<QSet<QString>>& deletableHistories, FileOutcome& outcome);
-    // Saves one file for an operation that reports what it did: a failure is added to outcome.
-    void saveFor(FileOutcome& outcome, bool (WorkspaceManager::*save)(QString*), const QString& path);
-    struct HistoryCollection
-    {
-        QMap<QString, QString> texts;   // by upper-case tab id
-        QStringList leftOutTabs;        // "window / tab" of histories that could not be carried
-        QSet<QString> carriedPaths;     // history files the texts hold in full, or that hold nothing
-    };
-    HistoryCollection collectHistories() const;
-    std::optional<QByteArray> encodeBackup(const QMap<QString, QString>* histories) const;
-    QList<Workspace> rebuildImportedWorkspaces(const AppExportData& data, bool restoreHistories, FileOutcome& outcome);
-    static int historyFileCount();
-    bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
-    // A file of the storage folder, reached without following any link inside the folder.
-    ConfinedPath storageFile(const QString& path) const;
-    void removeLeftoverTemporaries() const;
-    void setAsideUnreadable(const QString& path, const QString& reason);
     void reportStorageProblem(const QString& file, const QString& message, bool clearsWhenSaved = false);
     void clearStorageProblem(const QString& file);
 
-    template <typename T, typename Signal>
-    void publish(T& field, const T& value, Signal changed);
-
-    bool readingUnderWay() const;
-    // Periods after which a reading that has not come back is given up.
-    static constexpr int OverdueReadingPeriods = 5;
-    void publishTabStates(TabProcessState state);
+    friend class BackupService;
+    // Stores a published field and, when its value differs, announces the change.
+    template <typename T>
+    void publish(T& field, const T& value, Change change)
+    {
+        if (field == value)
+            return;
+        field = value;
+        announce(change);
+    }
+    // Signals the change at once, or at the end of the operation under way.
+    void announce(Change change);
+    void emitChanges();
+    // Held for the length of an operation: changes are signalled once, when the outermost ends.
+    class ChangeBatch;
+    int m_batchDepth = 0;
+    Changes m_pendingChanges;
+    void connectPoll();
+    void takeReading(const TabProcessState& reading);
+    QList<QUuid> tabIdsInOrder() const;
     // Stores the directories that changed and saves when one did.
     void storeWorkingDirectories(const QHash<QUuid, QString>& directories);
 
     TerminalSessionInterface& m_terminals;
+    BackupService m_backups{*this, m_terminals};
 
     QList<Workspace> m_workspaces;
     std::optional<QUuid> m_focusedWorkspaceId;
@@ -396,28 +428,18 @@ private:
     bool m_inheritTabHistory = true;
     bool m_showSettingsSheet = false;
     bool m_showHelpSheet = false;
-    QSet<QUuid> m_runningTabIds;
-    QHash<QUuid, QString> m_foregroundProcessNames;
-    QTimer* m_processPollTimer = nullptr;
-    // The reading under way: the callback handed to the terminal side holds the other reference,
-    // so a reading the terminal side dropped leaves this one alone.
-    std::shared_ptr<const int> m_readingUnderWay;
-    QElapsedTimer m_readingAge;
+    ProcessPollPublisher* m_poll = nullptr;
     std::optional<SavedLayout> m_layoutToRename;
     double m_terminalFontSize = defaultTerminalFontSize;
     WorkspaceTheme m_activeTheme = WorkspaceTheme::cyberCanvas;
     bool m_showPriorDataPrompt = false;
     std::optional<QList<WindowLayoutSnapshot>> m_previousCustomLayout;
 
-    int m_pollIntervalMs = defaultPollIntervalMs;
-    QString m_storageDirectory;
-    QString m_stateFileURL;
-    QString m_layoutsFileURL;
-    QString m_settingsFileURL;
+    FileStore m_files;
     QList<StorageProblem> m_storageProblems;
     int m_storageProblemSerial = 0;
-    QSet<QString> m_untouchablePaths;
     QSettings* m_userDefaults = nullptr;
     bool m_usesDefaultStorage = false;
-    bool m_storageFolderUnusable = false;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(WorkspaceManager::Changes)

@@ -10,7 +10,7 @@
 #include "PreferencesStyle.h"
 #include "AppIdentity.h"
 #include "AppPaths.h"
-#include "SafeFile.h"
+#include "BackupService.h"
 #include "SheetLook.h"
 
 #include <QCheckBox>
@@ -487,8 +487,7 @@ void SettingsSheetView::writeExport(const QString& path, const QByteArray& bytes
     if (path.isEmpty())
         return;
     QString error;
-    // Backups may hold command histories: private to the user, and never half-written.
-    if (!SafeFile::writeAtomically(path, bytes, 0600, &error)) {
+    if (!BackupService::writeBackupFile(path, bytes, &error)) {
         setStatusMessage(QStringLiteral("Error writing file: ") + error);
         return;
     }
@@ -519,15 +518,13 @@ void SettingsSheetView::readImport(const QString& path)
 {
     if (path.isEmpty())
         return;
-    // Only a regular file is read, never more than a backup can hold: a FIFO or a link to a
-    // device is refused at once instead of hanging or filling memory.
-    const SafeFile::ReadResult file = SafeFile::read(path);
-    if (file.status != SafeFile::ReadStatus::Read) {
-        setStatusMessage(QStringLiteral("Error reading file: ")
-                         + (file.status == SafeFile::ReadStatus::Missing ? QStringLiteral("it does not exist.") : file.error + '.'));
+    QString error;
+    const std::optional<QByteArray> file = BackupService::readBackupFile(path, &error);
+    if (!file) {
+        setStatusMessage(QStringLiteral("Error reading file: ") + error);
         return;
     }
-    const QByteArray bytes = file.bytes;
+    const QByteArray bytes = *file;
     const auto inspection = m_manager.inspectImportData(bytes);
     if (!inspection.isValid) {
         setStatusMessage(QStringLiteral("Error: Invalid Tarnwick configuration file."));

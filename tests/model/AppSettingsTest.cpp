@@ -140,7 +140,7 @@ private slots:
             manager->resetFontSize();
         QCOMPARE(manager->terminalFontSize(), expected);
         if (step != "none") {
-            QCOMPARE(changed.size(), 1);  // also when the value stays
+            QCOMPARE(changed.size(), expected == start ? 0 : 1);  // only when the value changes
             QCOMPARE(m_terminals.calls, QStringList{QString("updateFontSize %1").arg(expected)});
         }
         QCOMPARE(AppSettings::decode(TestHome::read(settingsPath()))->terminalFontSize, expected);

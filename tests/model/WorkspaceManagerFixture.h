@@ -13,7 +13,8 @@
 #include <memory>
 
 // A state object on a temporary home and storage folder with the fake terminal side, plus the
-// small helpers the operation tests share: building windows and reading frames back.
+// small helpers the operation tests share: building windows and reading frames back. Its saves
+// skip the flushes to disk (the tests of durability build their own object).
 class WorkspaceManagerFixture
 {
 public:
@@ -21,6 +22,8 @@ public:
     {
         WorkspaceManager::Options options;
         options.storageDirectory = home.storage();
+        // These tests check what is saved, not that it reached the disk: no flushes.
+        options.syncToDisk = false;
         manager = std::make_unique<WorkspaceManager>(terminals, options);
         terminals.calls.clear();
     }

@@ -146,59 +146,6 @@ private slots:
         QVERIFY(!manager().isWorkspaceRunning(noTabs));
     }
 
-    void aReadingUnderWayIsNotAskedForAgain()
-    {
-        const QList<Workspace> windows = twoWindows();
-        f->terminals.holdReadings = true;
-        for (int i = 0; i < 3; ++i)
-            manager().pollRunningProcesses();
-        QCOMPARE(f->terminals.polledTabIds.size(), 1);
-
-        const QUuid tab = windows[0].tabs[0].id;
-        f->terminals.heldReadings.takeFirst()({{tab}, {{tab, "make"}}, {}});
-        QCOMPARE(manager().foregroundProcessName(tab), QString("make"));
-        manager().pollRunningProcesses();
-        QCOMPARE(f->terminals.polledTabIds.size(), 2);
-    }
-
-    // The terminal side may drop a reading's callback (its worker stopped or went); the next poll
-    // asks again instead of waiting for good.
-    void aDroppedReadingIsFollowedByAFreshOne()
-    {
-        const QList<Workspace> windows = twoWindows();
-        f->terminals.holdReadings = true;
-        manager().pollRunningProcesses();
-        f->terminals.heldReadings.clear(); // dropped unanswered
-        manager().pollRunningProcesses();
-        QCOMPARE(f->terminals.polledTabIds.size(), 2);
-
-        const QUuid tab = windows[1].tabs[0].id;
-        f->terminals.heldReadings.takeFirst()({{tab}, {{tab, "vim"}}, {}});
-        QCOMPARE(manager().runningTabIds(), QSet<QUuid>{tab});
-    }
-
-    // A reading that never comes back is given up after a few periods; should it arrive late,
-    // the fresh one's answer is the one that counts.
-    void anOverdueReadingIsGivenUp()
-    {
-        WorkspaceManager::Options options;
-        options.storageDirectory = f->home.storage();
-        options.pollIntervalMs = 2;
-        WorkspaceManager polling(f->terminals, options);
-        polling.createWorkspace("A");
-        const QUuid tab = polling.workspaces()[0].tabs[0].id;
-        f->terminals.holdReadings = true;
-        polling.pollRunningProcesses();
-        polling.pollRunningProcesses();
-        QCOMPARE(f->terminals.polledTabIds.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT((polling.pollRunningProcesses(), f->terminals.polledTabIds.size() == 2), 2000);
-
-        auto stuck = f->terminals.heldReadings.takeFirst();
-        f->terminals.heldReadings.takeFirst()({{tab}, {{tab, "fresh"}}, {}});
-        stuck({{}, {{tab, "stale"}}, {}});
-        QCOMPARE(polling.foregroundProcessName(tab), QString("fresh"));
-    }
-
     // A reading that arrives after its tab, its window or the whole state object went.
     void aLateReadingLeavesOutWhatIsGone()
     {

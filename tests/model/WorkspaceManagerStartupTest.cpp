@@ -482,15 +482,20 @@ private slots:
         QCOMPARE(m_terminals.calls.isEmpty(), modal);
     }
 
-    void assigningTheSameValueStillSignals()
+    void assigningTheSameValueSignalsNothing()
     {
         const auto manager = makeManager();
         QSignalSpy tiled(manager.get(), &WorkspaceManager::isTiledChanged);
         QSignalSpy workspaces(manager.get(), &WorkspaceManager::workspacesChanged);
+        QSignalSpy changed(manager.get(), &WorkspaceManager::changed);
         manager->setIsTiled(manager->isTiled());
         manager->setWorkspaces(manager->workspaces());
+        QCOMPARE(tiled.size(), 0);
+        QCOMPARE(workspaces.size(), 0);
+        QCOMPARE(changed.size(), 0);
+        manager->setIsTiled(!manager->isTiled());
         QCOMPARE(tiled.size(), 1);
-        QCOMPARE(workspaces.size(), 1);
+        QCOMPARE(changed.size(), 1);
     }
 
     void pollTimerStartsOnlyWhenAsked()
