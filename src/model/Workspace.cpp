@@ -1,6 +1,7 @@
 #include "Workspace.h"
 
 #include "AppPaths.h"
+#include "FrameLimits.h"
 
 Workspace::Workspace(const QUuid& id, const QString& name, double x, double y, double width,
                      double height, bool isMinimized, bool isMaximized, const QList<TabItem>& tabs,
@@ -33,4 +34,13 @@ std::optional<TabItem> Workspace::activeTab() const
     if (tabs.isEmpty())
         return std::nullopt;
     return tabs.first();
+}
+
+void Workspace::setFrame(const QRectF& frame)
+{
+    const QRectF limited = FrameLimits::frame(frame);
+    x = limited.x();
+    y = limited.y();
+    width = limited.width();
+    height = limited.height();
 }

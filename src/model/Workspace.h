@@ -3,6 +3,7 @@
 #include "TabItem.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QUuid>
 
@@ -37,6 +38,11 @@ struct Workspace
 
     // The tab named by activeTabId, else the first tab, else none.
     std::optional<TabItem> activeTab() const;
+
+    QRectF frame() const { return QRectF(x, y, width, height); }
+    // Every frame an operation writes passes here, held within FrameLimits, so no NaN, infinity
+    // or runaway value reaches the model or a file.
+    void setFrame(const QRectF& frame);
 
     bool operator==(const Workspace&) const = default;
 };

@@ -1,13 +1,11 @@
 #include "WorkspaceManager.h"
 
 #include "AppPaths.h"
-#include "CanvasFit.h"
 #include "FrameLimits.h"
 #include "HistoryFiles.h"
 #include "NameLength.h"
 #include "ReadLimits.h"
 #include "RecordJson.h"
-#include "TileLayouts.h"
 #include "WindowReach.h"
 #include "WindowSnapping.h"
 
@@ -175,7 +173,7 @@ bool WorkspaceManager::hasActiveModal() const
 
 void WorkspaceManager::checkForPriorSession(QSettings& userDefaults)
 {
-    const bool nothingToResume = m_workspaces.isEmpty() && m_savedLayouts.isEmpty();
+    const bool nothingToResume = m_workspaces.isEmpty() && savedLayouts().isEmpty();
     const QVariant answered = userDefaults.value(lastPromptedVersionKey);
     const bool answeredThisVersion = answered.isValid() && answered.toString() == currentAppVersion;
     if ((nothingToResume && BackupService::historyFileCount() == 0) || answeredThisVersion) {
@@ -293,16 +291,6 @@ qsizetype WorkspaceManager::indexOfTab(const Workspace& workspace, const QUuid& 
     return -1;
 }
 
-QList<qsizetype> WorkspaceManager::visibleWorkspaceIndexes() const
-{
-    QList<qsizetype> indexes;
-    for (qsizetype i = 0; i < m_workspaces.size(); ++i) {
-        if (!m_workspaces[i].isMinimized)
-            indexes.append(i);
-    }
-    return indexes;
-}
-
 // Closing and minimizing hand the focus to the window drawn on top, the last shown one.
 std::optional<QUuid> WorkspaceManager::lastShownWorkspaceId() const
 {
@@ -337,37 +325,6 @@ void WorkspaceManager::clearArrangementFlags()
     setIsFitted(false);
 }
 
-// A window the user brings back must stay on the canvas: if the remembered arrangement still
-// holds it as minimized, a later undo of tiling or fitting would hide it in the dock again.
-void WorkspaceManager::rememberAsShown(const QUuid& id)
-{
-    if (!m_previousCustomLayout)
-        return;
-    for (WindowLayoutSnapshot& snapshot : *m_previousCustomLayout) {
-        if (snapshot.id == id && snapshot.isMinimized.value_or(false))
-            snapshot.isMinimized = false;
-    }
-}
-
-// Every frame the operations write passes here, so no NaN, infinity or runaway value reaches the
-// model or a file.
-void WorkspaceManager::setFrame(Workspace& workspace, const QRectF& frame)
-{
-    const QRectF limited = FrameLimits::frame(frame);
-    workspace.x = limited.x();
-    workspace.y = limited.y();
-    workspace.width = limited.width();
-    workspace.height = limited.height();
-}
-
-void WorkspaceManager::applyFrames(const QList<qsizetype>& indexes, const QList<QRectF>& frames)
-{
-    QList<Workspace> workspaces = m_workspaces;
-    for (qsizetype k = 0; k < indexes.size() && k < frames.size(); ++k)
-        setFrame(workspaces[indexes[k]], frames[k]);
-    setWorkspaces(workspaces);
-}
-
 // ---- Windows and tabs -----------------------------------------------------------------------
 
 void WorkspaceManager::createWorkspace(QString name)
@@ -399,7 +356,7 @@ void WorkspaceManager::focusWorkspace(QUuid id)
     }
     const qsizetype index = indexOfWorkspace(id);
     if (index >= 0)
-        rememberAsShown(id);
+        m_arrangement.rememberAsShown(id);
     if (index >= 0 && m_workspaces[index].isMinimized) {
         QList<Workspace> workspaces = m_workspaces;
         workspaces[index].isMinimized = false;
@@ -758,7 +715,7 @@ void WorkspaceManager::updateWorkspacePositionWithSnapping(QUuid id, const QPoin
     Workspace& window = workspaces[index];
     const QPointF origin = WindowSnapping::snappedOrigin(rawPosition, QSizeF(window.width, window.height),
                                                          canvasSize, others);
-    setFrame(window, QRectF(origin, QSizeF(window.width, window.height)));
+    window.setFrame(QRectF(origin, QSizeF(window.width, window.height)));
     setWorkspaces(workspaces);
     clearArrangementFlags();
 }
@@ -792,7 +749,7 @@ bool WorkspaceManager::bringIntoReach(const QList<QUuid>& ids, const QSizeF& can
         const QRectF frame(window.x, window.y, window.width, window.height);
         if (WindowReach::isReachable(frame, canvasSize))
             continue;
-        setFrame(window, QRectF(WindowReach::reachableOrigin(frame, canvasSize), frame.size()));
+        window.setFrame(QRectF(WindowReach::reachableOrigin(frame, canvasSize), frame.size()));
         moved = true;
     }
     if (moved)
@@ -820,190 +777,105 @@ void WorkspaceManager::bringAppearedWindowsIntoReach(const QList<QUuid>& ids, co
 
 void WorkspaceManager::snapshotCustomLayout()
 {
-    QList<WindowLayoutSnapshot> snapshots;
-    snapshots.reserve(m_workspaces.size());
-    for (const Workspace& workspace : m_workspaces) {
-        snapshots.append({workspace.id, workspace.x, workspace.y, workspace.width, workspace.height,
-                          workspace.isMinimized});
-    }
-    m_previousCustomLayout = snapshots;
+    m_arrangement.rememberFreeArrangement(m_workspaces);
 }
 
 void WorkspaceManager::restoreCustomLayout()
 {
     const ChangeBatch batch(*this);
-    if (!m_previousCustomLayout)
+    const std::optional<QList<Workspace>> restored = m_arrangement.restoredFreeArrangement(m_workspaces);
+    if (!restored)
         return;
-    QList<Workspace> workspaces = m_workspaces;
-    for (const WindowLayoutSnapshot& snapshot : std::as_const(*m_previousCustomLayout)) {
-        const qsizetype index = indexOfWorkspace(snapshot.id);
-        if (index < 0)
-            continue;
-        Workspace& window = workspaces[index];
-        setFrame(window, QRectF(snapshot.x, snapshot.y, snapshot.width, snapshot.height));
-        if (snapshot.isMinimized)
-            window.isMinimized = *snapshot.isMinimized;
-    }
-    setWorkspaces(workspaces);
+    setWorkspaces(*restored);
     repairFocusToFirstShownWindow();
 }
 
-void WorkspaceManager::applyPreset(QList<QRectF> (*frames)(qsizetype, const QSizeF&),
-                                   const QSizeF& canvasSize)
+bool WorkspaceManager::takeArrangementStep(const std::optional<ArrangementPlanner::Step>& step)
+{
+    if (!step)
+        return false;
+    setWorkspaces(step->windows);
+    if (step->minimizedStatesSet)
+        repairFocusToFirstShownWindow();
+    setIsTiled(step->flags.tiled);
+    setIsFitted(step->flags.fitted);
+    saveState();
+    return true;
+}
+
+void WorkspaceManager::applyPreset(ArrangementPlanner::Preset preset, const QSizeF& canvasSize)
 {
     const ChangeBatch batch(*this);
-    const QList<qsizetype> visible = visibleWorkspaceIndexes();
-    if (visible.isEmpty())
-        return;
-    // Going from one preset or from fitting to another preset keeps the arrangement remembered
-    // first, so undo always returns to the free layout.
-    if (!m_isTiled && !m_isFitted)
-        snapshotCustomLayout();
-    applyFrames(visible, frames(visible.size(), canvasSize));
-    setIsTiled(true);
-    setIsFitted(false);
-    saveState();
+    takeArrangementStep(m_arrangement.tile(preset, m_workspaces, arrangementFlags(), canvasSize));
 }
 
 void WorkspaceManager::applyDynamicGrid(const QSizeF& canvasSize)
 {
-    applyPreset(&TileLayouts::balancedGrid, canvasSize);
+    applyPreset(ArrangementPlanner::Preset::grid, canvasSize);
 }
 
 void WorkspaceManager::applyDynamicHorizontalRows(const QSizeF& canvasSize)
 {
-    applyPreset(&TileLayouts::rows, canvasSize);
+    applyPreset(ArrangementPlanner::Preset::rows, canvasSize);
 }
 
 void WorkspaceManager::applyDynamicVerticalColumns(const QSizeF& canvasSize)
 {
-    applyPreset(&TileLayouts::columns, canvasSize);
+    applyPreset(ArrangementPlanner::Preset::columns, canvasSize);
 }
 
 void WorkspaceManager::undoTile()
 {
     const ChangeBatch batch(*this);
-    if (!m_isTiled)
-        return;
-    restoreCustomLayout();
-    setIsTiled(false);
-    saveState();
-    if (m_focusedWorkspaceId)
+    if (takeArrangementStep(m_arrangement.undoTile(m_workspaces, arrangementFlags())) && m_focusedWorkspaceId)
         focusActiveTerminal();
 }
 
 void WorkspaceManager::fitToCanvas(const QSizeF& canvasSize)
 {
     const ChangeBatch batch(*this);
-    if (m_isFitted) {
-        restoreCustomLayout();
-        setIsFitted(false);
-        saveState();
-        return;
-    }
-    if (visibleWorkspaceIndexes().isEmpty())
-        return;
-    // Always remembered anew: fitting a tiled arrangement makes the tiles what fit-off returns to.
-    snapshotCustomLayout();
-    fitWorkspaces(m_previousCustomLayout, canvasSize);
-    setIsFitted(true);
-    setIsTiled(false);
-    saveState();
+    takeArrangementStep(m_arrangement.toggleFit(m_workspaces, arrangementFlags(), canvasSize));
 }
 
 void WorkspaceManager::reapplyFit(const QSizeF& canvasSize)
 {
     const ChangeBatch batch(*this);
-    if (!m_isFitted)
-        return;
-    fitWorkspaces(m_previousCustomLayout, canvasSize);
-    saveState();
-}
-
-// Fits from the remembered frames, not the current ones, so repeated canvas resizes do not pile
-// up rounding and clamping.
-void WorkspaceManager::fitWorkspaces(const std::optional<QList<WindowLayoutSnapshot>>& from,
-                                     const QSizeF& canvasSize)
-{
-    const QList<qsizetype> visible = visibleWorkspaceIndexes();
-    if (visible.isEmpty())
-        return;
-    QHash<QUuid, QRectF> remembered;
-    if (from) {
-        for (const WindowLayoutSnapshot& snapshot : *from) {
-            if (!remembered.contains(snapshot.id))
-                remembered.insert(snapshot.id, QRectF(snapshot.x, snapshot.y, snapshot.width, snapshot.height));
-        }
-    }
-    QList<QRectF> sources;
-    sources.reserve(visible.size());
-    for (qsizetype index : visible) {
-        const Workspace& window = m_workspaces[index];
-        sources.append(remembered.value(window.id, QRectF(window.x, window.y, window.width, window.height)));
-    }
-    applyFrames(visible, CanvasFit::fit(sources, canvasSize));
+    takeArrangementStep(m_arrangement.refit(m_workspaces, arrangementFlags(), canvasSize));
 }
 
 // ---- Saved layouts --------------------------------------------------------------------------
 
+void WorkspaceManager::takeLayoutEdit(ArrangementPlanner::LayoutEdit edit)
+{
+    if (edit == ArrangementPlanner::LayoutEdit::refused)
+        return;
+    if (edit == ArrangementPlanner::LayoutEdit::changed)
+        announce(Change::savedLayouts);
+    saveLayouts();
+}
+
 void WorkspaceManager::saveCurrentLayout(QString name)
 {
     const ChangeBatch batch(*this);
-    if (std::size_t(m_savedLayouts.size()) >= ReadLimits::maximumLayouts)
-        return;
-    SavedLayout layout{QUuid::createUuid(), NameLength::cut(name), {}};
-    for (const Workspace& workspace : m_workspaces) {
-        layout.snapshots.append({workspace.id, workspace.x, workspace.y, workspace.width,
-                                 workspace.height, workspace.isMinimized});
-    }
-    QList<SavedLayout> layouts = m_savedLayouts;
-    layouts.append(layout);
-    setSavedLayouts(layouts);
-    saveLayouts();
+    takeLayoutEdit(m_arrangement.saveLayout(name, m_workspaces));
 }
 
 void WorkspaceManager::renameSavedLayout(QUuid id, QString newName)
 {
     const ChangeBatch batch(*this);
-    QList<SavedLayout> layouts = m_savedLayouts;
-    const auto layout = std::find_if(layouts.begin(), layouts.end(),
-                                     [&](const SavedLayout& l) { return l.id == id; });
-    if (layout == layouts.end())
-        return;
-    layout->name = NameLength::cut(newName);
-    setSavedLayouts(layouts);
-    saveLayouts();
+    takeLayoutEdit(m_arrangement.renameLayout(id, newName));
 }
 
 void WorkspaceManager::removeSavedLayout(QUuid id)
 {
     const ChangeBatch batch(*this);
-    QList<SavedLayout> layouts = m_savedLayouts;
-    layouts.removeIf([&](const SavedLayout& l) { return l.id == id; });
-    setSavedLayouts(layouts);
-    saveLayouts();
+    takeLayoutEdit(m_arrangement.removeLayout(id));
 }
 
 void WorkspaceManager::applySavedLayout(SavedLayout layout)
 {
     const ChangeBatch batch(*this);
-    if (!m_isTiled && !m_isFitted)
-        snapshotCustomLayout();
-    // Windows closed since the layout was saved are skipped; windows opened since stay put.
-    QList<Workspace> workspaces = m_workspaces;
-    for (const WindowLayoutSnapshot& snapshot : layout.snapshots) {
-        const qsizetype index = indexOfWorkspace(snapshot.id);
-        if (index < 0)
-            continue;
-        Workspace& window = workspaces[index];
-        setFrame(window, QRectF(snapshot.x, snapshot.y, snapshot.width, snapshot.height));
-        window.isMinimized = snapshot.isMinimized.value_or(false);
-    }
-    setWorkspaces(workspaces);
-    repairFocusToFirstShownWindow();
-    setIsTiled(true);
-    setIsFitted(false);
-    saveState();
+    takeArrangementStep(m_arrangement.applyLayout(layout, m_workspaces, arrangementFlags()));
     focusActiveTerminal();
 }
 
@@ -1159,7 +1031,7 @@ bool WorkspaceManager::saveState(QString* error)
 
 bool WorkspaceManager::saveLayouts(QString* error)
 {
-    return m_files.saveLayouts(m_savedLayouts, error);
+    return m_files.saveLayouts(savedLayouts(), error);
 }
 
 void WorkspaceManager::reportStorageProblem(const QString& file, const QString& message, bool clearsWhenSaved)

@@ -3,6 +3,7 @@
 #include "AppExportData.h"
 #include "AppIdentity.h"
 #include "AppSettings.h"
+#include "ArrangementPlanner.h"
 #include "BackupService.h"
 #include "ClosedItemRecord.h"
 #include "FileOutcome.h"
@@ -11,7 +12,6 @@
 #include "RecordJson.h"
 #include "SavedLayout.h"
 #include "TerminalSessionInterface.h"
-#include "WindowLayoutSnapshot.h"
 #include "Workspace.h"
 #include "WorkspaceTheme.h"
 
@@ -35,8 +35,9 @@ class QSettings;
 // The application's single state object: every workspace window and its tabs, focus, tiling and
 // fitting state, saved layouts, the undo stack of closes, preferences, the flags that open sheets
 // and the polled process status. Views read it and call its operations. Its work is done in rooms
-// of its own: the files (FileStore), backups and starting over (BackupService) and the process
-// poll (ProcessPollPublisher); it keeps the window and tab operations.
+// of its own: the files (FileStore), backups and starting over (BackupService), the process
+// poll (ProcessPollPublisher) and the planning of arrangements and saved layouts
+// (ArrangementPlanner); it keeps the window and tab operations.
 //
 // A published field signals only when its value changes, and an operation signals each changed
 // field once, at its end: first changed() naming all of them, then each field's own signal.
@@ -145,8 +146,12 @@ public:
     void setShowTileModal(bool value) { publish(m_showTileModal, value, Change::showTileModal); }
     bool showSaveLayoutSheet() const { return m_showSaveLayoutSheet; }
     void setShowSaveLayoutSheet(bool value) { publish(m_showSaveLayoutSheet, value, Change::showSaveLayoutSheet); }
-    const QList<SavedLayout>& savedLayouts() const { return m_savedLayouts; }
-    void setSavedLayouts(const QList<SavedLayout>& layouts) { publish(m_savedLayouts, layouts, Change::savedLayouts); }
+    const QList<SavedLayout>& savedLayouts() const { return m_arrangement.savedLayouts(); }
+    void setSavedLayouts(const QList<SavedLayout>& layouts)
+    {
+        if (m_arrangement.setSavedLayouts(layouts))
+            announce(Change::savedLayouts);
+    }
     // The undo stack of closes, last closed at the end; in memory only and not published.
     QList<ClosedItemRecord>& closedStack() { return m_closedStack; }
     const QList<ClosedItemRecord>& closedStack() const { return m_closedStack; }
@@ -360,16 +365,16 @@ signals:
 private:
     qsizetype indexOfWorkspace(const QUuid& id) const;
     static qsizetype indexOfTab(const Workspace& workspace, const QUuid& tabId);
-    QList<qsizetype> visibleWorkspaceIndexes() const;
     std::optional<QUuid> lastShownWorkspaceId() const;
     std::optional<QUuid> firstShownWorkspaceId() const;
     void repairFocusToFirstShownWindow();
     void clearArrangementFlags();
-    void rememberAsShown(const QUuid& id);
-    static void setFrame(Workspace& workspace, const QRectF& frame);
-    void applyFrames(const QList<qsizetype>& indexes, const QList<QRectF>& frames);
-    void applyPreset(QList<QRectF> (*frames)(qsizetype, const QSizeF&), const QSizeF& canvasSize);
-    void fitWorkspaces(const std::optional<QList<WindowLayoutSnapshot>>& from, const QSizeF& canvasSize);
+    ArrangementPlanner::Flags arrangementFlags() const { return {m_isTiled, m_isFitted}; }
+    // Applies a planned arrangement to the windows, with its flags and a mended focus, and saves
+    // it; false when there was nothing to do.
+    bool takeArrangementStep(const std::optional<ArrangementPlanner::Step>& step);
+    void applyPreset(ArrangementPlanner::Preset preset, const QSizeF& canvasSize);
+    void takeLayoutEdit(ArrangementPlanner::LayoutEdit edit);
     static std::optional<QString> historyPathForRemoval(const TabItem& tab);
     bool removeTabTerminal(const TabItem& tab, bool deleteHistory);
     void restoreClosedTab(const ClosedTabRecord& record);
@@ -418,7 +423,6 @@ private:
     bool m_isFitted = false;
     bool m_showTileModal = false;
     bool m_showSaveLayoutSheet = false;
-    QList<SavedLayout> m_savedLayouts;
     QList<ClosedItemRecord> m_closedStack;
     bool m_confirmCloseTab = true;
     std::optional<PendingTabClose> m_pendingTabClose;
@@ -433,7 +437,7 @@ private:
     double m_terminalFontSize = defaultTerminalFontSize;
     WorkspaceTheme m_activeTheme = WorkspaceTheme::cyberCanvas;
     bool m_showPriorDataPrompt = false;
-    std::optional<QList<WindowLayoutSnapshot>> m_previousCustomLayout;
+    ArrangementPlanner m_arrangement;
 
     FileStore m_files;
     QList<StorageProblem> m_storageProblems;
