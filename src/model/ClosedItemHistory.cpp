@@ -132,8 +132,7 @@ TabItem ClosedItemHistory::withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& t
     return result;
 }
 
-// The terminal side deletes the history when asked; it is handed only paths of the history
-// folder, so a path that came from elsewhere can never be deleted by a close.
+// The terminal side deletes the path it is handed, so only the history folder's own files go.
 std::optional<QString> ClosedItemHistory::historyPathForRemoval(const TabItem& tab)
 {
     if (AppPaths::isInsideHistoryDirectory(tab.customHistoryPath))
