@@ -547,20 +547,11 @@ void WorkspaceManager::removeWorkspace(QUuid id)
     requestRemoveWorkspace(id);
 }
 
-// The terminal side deletes the history when asked; it is handed only paths of the history
-// folder, so a path that came from elsewhere can never be deleted by a close.
-std::optional<QString> WorkspaceManager::historyPathForRemoval(const TabItem& tab)
-{
-    if (AppPaths::isInsideHistoryDirectory(tab.customHistoryPath))
-        return tab.customHistoryPath;
-    return std::nullopt;
-}
-
 // True when the terminal is gone and, when asked, its history file too; a history that could not
 // be deleted is reported, never passed over as deleted.
 bool WorkspaceManager::removeTabTerminal(const TabItem& tab, bool deleteHistory)
 {
-    const std::optional<QString> historyPath = historyPathForRemoval(tab);
+    const std::optional<QString> historyPath = ClosedItemHistory::historyPathForRemoval(tab);
     const QString error = m_terminals.removeTerminal(tab.id, deleteHistory, historyPath);
     if (error.isEmpty())
         return true;
@@ -572,25 +563,12 @@ bool WorkspaceManager::removeTabTerminal(const TabItem& tab, bool deleteHistory)
 void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool deleteHistory)
 {
     const ChangeBatch batch(*this);
-    const qsizetype index = indexOfWorkspace(workspaceId);
-    const qsizetype tabIndex = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
-    if (tabIndex < 0)
+    const std::optional<ClosedItemHistory::Closed> closed = m_closed.closeTab(m_workspaces, workspaceId, tabId);
+    if (!closed)
         return;
-    const TabItem tab = m_workspaces[index].tabs[tabIndex];
-    m_closedStack.append(ClosedTabRecord{workspaceId, tab, tabIndex});
-    removeTabTerminal(tab, deleteHistory);
-
-    QList<Workspace> workspaces = m_workspaces;
-    Workspace& window = workspaces[index];
-    window.tabs.removeAt(tabIndex);
-    // The rightmost tab takes over, not the closed tab's neighbour.
-    if (!window.tabs.isEmpty() && window.activeTabId == tabId)
-        window.activeTabId = window.tabs.last().id;
-    const bool windowGone = window.tabs.isEmpty();
-    if (windowGone)
-        workspaces.removeAt(index);
-    setWorkspaces(workspaces);
-    if (windowGone && m_focusedWorkspaceId == workspaceId)
+    removeTabTerminal(closed->closedTabs.first(), deleteHistory);
+    setWorkspaces(closed->workspaces);
+    if (closed->windowGone && m_focusedWorkspaceId == workspaceId)
         setFocusedWorkspaceId(lastShownWorkspaceId());
     setPendingTabClose(std::nullopt);
     saveState();
@@ -600,17 +578,12 @@ void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool del
 void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
 {
     const ChangeBatch batch(*this);
-    const qsizetype index = indexOfWorkspace(id);
-    if (index < 0)
+    const std::optional<ClosedItemHistory::Closed> closed = m_closed.closeWorkspace(m_workspaces, id);
+    if (!closed)
         return;
-    const Workspace window = m_workspaces[index];
-    m_closedStack.append(ClosedWorkspaceRecord{window});
-    for (const TabItem& tab : window.tabs)
+    for (const TabItem& tab : closed->closedTabs)
         removeTabTerminal(tab, deleteHistory);
-
-    QList<Workspace> workspaces = m_workspaces;
-    workspaces.removeIf([&](const Workspace& w) { return w.id == id; });
-    setWorkspaces(workspaces);
+    setWorkspaces(closed->workspaces);
     if (m_focusedWorkspaceId == id)
         setFocusedWorkspaceId(lastShownWorkspaceId());
     setPendingWorkspaceClose(std::nullopt);
@@ -622,78 +595,12 @@ void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
 void WorkspaceManager::undoLastClose()
 {
     const ChangeBatch batch(*this);
-    if (m_closedStack.isEmpty())
+    const std::optional<ClosedItemHistory::Restored> restored = m_closed.undoLastClose(m_workspaces);
+    if (!restored)
         return;
-    const ClosedItemRecord record = m_closedStack.takeLast();
-    if (const auto* tab = std::get_if<ClosedTabRecord>(&record))
-        restoreClosedTab(*tab);
-    else
-        restoreClosedWorkspace(std::get<ClosedWorkspaceRecord>(record));
+    setWorkspaces(restored->workspaces);
+    focusWorkspace(restored->workspaceId);
     saveState();
-}
-
-void WorkspaceManager::restoreClosedTab(const ClosedTabRecord& record)
-{
-    QSet<QUuid> takenTabIds = allTabIds();
-    const TabItem tab = withFreshIdIfTaken(record.tab, takenTabIds);
-    QList<Workspace> workspaces = m_workspaces;
-    const qsizetype index = indexOfWorkspace(record.workspaceId);
-    if (index >= 0) {
-        Workspace& window = workspaces[index];
-        window.tabs.insert(std::clamp<qint64>(record.index, 0, window.tabs.size()), tab);
-        window.activeTabId = tab.id;
-    } else {
-        // Only the tab was recorded, so its window comes back under its id with a fixed frame.
-        workspaces.append(Workspace(record.workspaceId, QStringLiteral("Restored"), restoredWorkspaceX,
-                                    restoredWorkspaceY, restoredWorkspaceWidth, restoredWorkspaceHeight,
-                                    false, false, {tab}, tab.id));
-    }
-    setWorkspaces(workspaces);
-    focusWorkspace(record.workspaceId);
-}
-
-void WorkspaceManager::restoreClosedWorkspace(const ClosedWorkspaceRecord& record)
-{
-    Workspace window = record.workspace;
-    // An import or a reset may have brought the ids back meanwhile; two windows or tabs with one
-    // id would share a terminal, a history file and every lookup, so the restored ones yield.
-    if (indexOfWorkspace(window.id) >= 0)
-        window.id = QUuid::createUuid();
-    QSet<QUuid> takenTabIds = allTabIds();
-    for (TabItem& tab : window.tabs) {
-        const QUuid oldId = tab.id;
-        tab = withFreshIdIfTaken(tab, takenTabIds);
-        if (tab.id != oldId && window.activeTabId == oldId)
-            window.activeTabId = tab.id;
-    }
-    QList<Workspace> workspaces = m_workspaces;
-    workspaces.append(window);
-    setWorkspaces(workspaces);
-    focusWorkspace(window.id);
-}
-
-QSet<QUuid> WorkspaceManager::allTabIds() const
-{
-    QSet<QUuid> ids;
-    for (const Workspace& workspace : m_workspaces) {
-        for (const TabItem& tab : workspace.tabs)
-            ids.insert(tab.id);
-    }
-    return ids;
-}
-
-// A tab whose id is in use gets a new id and, with it, its own history file, which starts as a
-// copy of the history it had.
-TabItem WorkspaceManager::withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& takenTabIds)
-{
-    TabItem result = tab;
-    if (takenTabIds.contains(tab.id)) {
-        result.id = QUuid::createUuid();
-        result.customHistoryPath = AppPaths::defaultHistoryPath(result.id);
-        HistoryFiles::copyHistory(tab.customHistoryPath, result.customHistoryPath);
-    }
-    takenTabIds.insert(result.id);
-    return result;
 }
 
 // ---- Moving and resizing --------------------------------------------------------------------

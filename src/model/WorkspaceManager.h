@@ -5,6 +5,7 @@
 #include "AppSettings.h"
 #include "ArrangementPlanner.h"
 #include "BackupService.h"
+#include "ClosedItemHistory.h"
 #include "ClosedItemRecord.h"
 #include "FileOutcome.h"
 #include "FileStore.h"
@@ -153,8 +154,8 @@ public:
             announce(Change::savedLayouts);
     }
     // The undo stack of closes, last closed at the end; in memory only and not published.
-    QList<ClosedItemRecord>& closedStack() { return m_closedStack; }
-    const QList<ClosedItemRecord>& closedStack() const { return m_closedStack; }
+    QList<ClosedItemRecord>& closedStack() { return m_closed.records(); }
+    const QList<ClosedItemRecord>& closedStack() const { return m_closed.records(); }
     bool confirmCloseTab() const { return m_confirmCloseTab; }
     void setConfirmCloseTab(bool value) { publish(m_confirmCloseTab, value, Change::confirmCloseTab); }
     const std::optional<PendingTabClose>& pendingTabClose() const { return m_pendingTabClose; }
@@ -250,12 +251,9 @@ public:
     void renameTab(QUuid workspaceId, QUuid tabId, QString title);
     void focusActiveTerminal();
 
-    // Closing and undo. A request records a pending confirmation when closes are confirmed and
-    // closes at once (keeping the history) otherwise.
-    static constexpr double restoredWorkspaceX = 20;
-    static constexpr double restoredWorkspaceY = 20;
-    static constexpr double restoredWorkspaceWidth = 680;
-    static constexpr double restoredWorkspaceHeight = 440;
+    // Closing and undo (what a close records and undo brings back: ClosedItemHistory). A request
+    // records a pending confirmation when closes are confirmed and closes at once (keeping the
+    // history) otherwise.
     void requestRemoveTab(QUuid workspaceId, QUuid tabId);
     void executeRemoveTab(QUuid workspaceId, QUuid tabId, bool deleteHistory);
     void requestRemoveWorkspace(QUuid id);
@@ -375,12 +373,7 @@ private:
     bool takeArrangementStep(const std::optional<ArrangementPlanner::Step>& step);
     void applyPreset(ArrangementPlanner::Preset preset, const QSizeF& canvasSize);
     void takeLayoutEdit(ArrangementPlanner::LayoutEdit edit);
-    static std::optional<QString> historyPathForRemoval(const TabItem& tab);
     bool removeTabTerminal(const TabItem& tab, bool deleteHistory);
-    void restoreClosedTab(const ClosedTabRecord& record);
-    void restoreClosedWorkspace(const ClosedWorkspaceRecord& record);
-    QSet<QUuid> allTabIds() const;
-    static TabItem withFreshIdIfTaken(const TabItem& tab, QSet<QUuid>& takenTabIds);
     void loadFiles();
     void loadSettings();
     void applySettings(const AppSettings& settings);
@@ -423,7 +416,7 @@ private:
     bool m_isFitted = false;
     bool m_showTileModal = false;
     bool m_showSaveLayoutSheet = false;
-    QList<ClosedItemRecord> m_closedStack;
+    ClosedItemHistory m_closed;
     bool m_confirmCloseTab = true;
     std::optional<PendingTabClose> m_pendingTabClose;
     std::optional<PendingWorkspaceClose> m_pendingWorkspaceClose;
