@@ -60,19 +60,27 @@ ConfinedPath FileStore::storageFile(const QString& path) const
 
 // ---- Reading --------------------------------------------------------------------------------
 
+std::optional<QByteArray> FileStore::readOrSetAside(const QString& path)
+{
+    const SafeFile::ReadResult file = SafeFile::read(storageFile(path));
+    if (file.status == SafeFile::ReadStatus::Missing)
+        return std::nullopt;
+    if (file.status == SafeFile::ReadStatus::Unreadable) {
+        setAsideUnreadable(path, QStringLiteral("could not be read (%1)").arg(file.error));
+        return std::nullopt;
+    }
+    return file.bytes;
+}
+
 FileStore::Loaded<QList<Workspace>> FileStore::loadWorkspaces()
 {
     const QString path = statePath();
-    const SafeFile::ReadResult file = SafeFile::read(storageFile(path));
-    if (file.status == SafeFile::ReadStatus::Missing)
+    const std::optional<QByteArray> bytes = readOrSetAside(path);
+    if (!bytes)
         return {};
-    if (file.status == SafeFile::ReadStatus::Unreadable) {
-        setAsideUnreadable(path, QStringLiteral("could not be read (%1)").arg(file.error));
-        return {};
-    }
     QString error;
     Loaded<QList<Workspace>> loaded;
-    auto workspaces = RecordJson::decodeWorkspaces(file.bytes, &error, &loaded.repairs);
+    auto workspaces = RecordJson::decodeWorkspaces(*bytes, &error, &loaded.repairs);
     if (!workspaces) {
         setAsideUnreadable(path, QStringLiteral("is not a valid list of windows (%1)").arg(error));
         return {};
@@ -92,16 +100,12 @@ FileStore::Loaded<QList<Workspace>> FileStore::loadWorkspaces()
 FileStore::Loaded<QList<SavedLayout>> FileStore::loadLayouts()
 {
     const QString path = layoutsPath();
-    const SafeFile::ReadResult file = SafeFile::read(storageFile(path));
-    if (file.status == SafeFile::ReadStatus::Missing)
+    const std::optional<QByteArray> bytes = readOrSetAside(path);
+    if (!bytes)
         return {};
-    if (file.status == SafeFile::ReadStatus::Unreadable) {
-        setAsideUnreadable(path, QStringLiteral("could not be read (%1)").arg(file.error));
-        return {};
-    }
     QString error;
     Loaded<QList<SavedLayout>> loaded;
-    const auto layouts = RecordJson::decodeLayouts(file.bytes, &error, &loaded.repairs);
+    const auto layouts = RecordJson::decodeLayouts(*bytes, &error, &loaded.repairs);
     if (!layouts) {
         setAsideUnreadable(path, QStringLiteral("is not a valid list of layouts (%1)").arg(error));
         return {};
@@ -113,15 +117,12 @@ FileStore::Loaded<QList<SavedLayout>> FileStore::loadLayouts()
 FileStore::LoadedSettings FileStore::loadSettings()
 {
     const QString path = settingsPath();
-    const SafeFile::ReadResult file = SafeFile::read(storageFile(path));
-    if (file.status != SafeFile::ReadStatus::Read) {
-        if (file.status == SafeFile::ReadStatus::Unreadable)
-            setAsideUnreadable(path, QStringLiteral("could not be read (%1)").arg(file.error));
+    const std::optional<QByteArray> bytes = readOrSetAside(path);
+    if (!bytes)
         return {};
-    }
-    if (auto settings = AppSettings::decode(file.bytes))
+    if (auto settings = AppSettings::decode(*bytes))
         return {std::move(settings), std::nullopt};
-    if (auto olderForm = AppSettings::decodeOlderForm(file.bytes))
+    if (auto olderForm = AppSettings::decodeOlderForm(*bytes))
         return {std::nullopt, std::move(olderForm)};
     setAsideUnreadable(path, QStringLiteral("is not a valid settings file"));
     return {};

@@ -104,6 +104,8 @@ private:
     QString folderProblem() const;
     void reportFolderProblem(const QString& reason);
     void setAsideUnreadable(const QString& path, const QString& reason);
+    // The bytes of a file of the folder; nothing when it is missing, or unreadable and set aside.
+    std::optional<QByteArray> readOrSetAside(const QString& path);
 
     QString m_storageDirectory;
     bool m_syncToDisk = true;
