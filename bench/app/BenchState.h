@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CanvasView.h"
+#include "MenuCommands.h"
 #include "RecordJson.h"
+#include "TerminalSessionManager.h"
 #include "Workspace.h"
 
 #include <QDir>
@@ -52,3 +55,22 @@ inline void writeWindowGrid(const QString& storage, const WindowGrid& grid)
                                     grid.size.height(), false, false));
     writeStateFile(storage, workspaces);
 }
+
+// The application's canvas, 1600x1000 and shown, on a terminal side of its own, reading its
+// windows from the storage folder `storage`.
+struct BenchCanvas {
+    explicit BenchCanvas(const QString& storage) : canvas(terminals, menu, optionsFor(storage))
+    {
+        canvas.resize(1600, 1000);
+        canvas.show();
+    }
+    static WorkspaceManager::Options optionsFor(const QString& storage)
+    {
+        WorkspaceManager::Options options;
+        options.storageDirectory = storage;
+        return options;
+    }
+    TerminalSessionManager terminals;
+    MenuCommands menu;
+    CanvasView canvas;
+};

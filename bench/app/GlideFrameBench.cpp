@@ -142,13 +142,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     StepRecorder recorder;
     app.installEventFilter(&recorder);
-    TerminalSessionManager terminals;
-    MenuCommands menu;
-    WorkspaceManager::Options options;
-    options.storageDirectory = home.path() + "/storage";
-    CanvasView canvas(terminals, menu, options);
-    canvas.resize(1600, 1000);
-    canvas.show();
+    BenchCanvas bench(home.path() + "/storage");
+    CanvasView& canvas = bench.canvas;
     WorkspaceManager& manager = canvas.manager();
     recorder.watchedFrame = canvas.frameFor(manager.workspaces().first().id);
 

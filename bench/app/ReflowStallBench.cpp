@@ -134,13 +134,8 @@ int main(int argc, char* argv[])
     writeWindowGrid(home.path() + "/storage", {windowCount, 6, {260, 230}, {520, 300}, QStringLiteral("Full")});
 
     TimingApplication app(argc, argv);
-    TerminalSessionManager terminals;
-    MenuCommands menu;
-    WorkspaceManager::Options options;
-    options.storageDirectory = home.path() + "/storage";
-    CanvasView canvas(terminals, menu, options);
-    canvas.resize(1600, 1000);
-    canvas.show();
+    BenchCanvas bench(home.path() + "/storage");
+    CanvasView& canvas = bench.canvas;
     WorkspaceManager& manager = canvas.manager();
 
     // Wait until every shell but one has printed all its lines and the output stopped.

@@ -69,13 +69,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     PaintRecorder recorder;
     app.installEventFilter(&recorder);
-    TerminalSessionManager terminals;
-    MenuCommands menu;
-    WorkspaceManager::Options options;
-    options.storageDirectory = home.path() + "/storage";
-    CanvasView canvas(terminals, menu, options);
-    canvas.resize(1600, 1000);
-    canvas.show();
+    BenchCanvas bench(home.path() + "/storage");
 
     QList<double> timerLateness;
     QElapsedTimer sinceLastTick;
