@@ -424,7 +424,13 @@ void CanvasView::refreshBackground()
 void CanvasView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRectF target(event->rect());
     const qreal scale = m_background.devicePixelRatio();
-    painter.drawPixmap(target, m_background, QRectF(target.topLeft() * scale, target.size() * scale));
+    // One plain copy per rectangle of the region: under a clip of several rectangles (windows
+    // gliding over the canvas leave many) the painter would instead fill line by line, in a
+    // pool of threads it wakes and waits for on every frame.
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
+        const QRectF target(rect);
+        painter.drawPixmap(target, m_background, QRectF(target.topLeft() * scale, target.size() * scale));
+    }
 }

@@ -1,5 +1,7 @@
 #include "ChromeNinePatch.h"
 
+#include "PieceTiling.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPaintDevice>
@@ -117,9 +119,9 @@ void ChromeNinePatch::draw(QPainter& painter, const QRect& target, const QString
                 if (patch.centreOpaque)
                     painter.fillRect(to, patch.centreColour);
                 else if (!patch.centreEmpty)
-                    painter.drawTiledPixmap(to, piece);
+                    PieceTiling::fill(painter, to, piece);
             } else if (row == 1 || column == 1) {
-                painter.drawTiledPixmap(to, piece);
+                PieceTiling::fill(painter, to, piece);
             } else {
                 painter.drawPixmap(to.topLeft(), piece);
             }

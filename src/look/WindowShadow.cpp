@@ -1,5 +1,7 @@
 #include "WindowShadow.h"
 
+#include "PieceTiling.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPainter>
@@ -162,18 +164,18 @@ void WindowShadow::paintEvent(QPaintEvent*)
         qDrawBorderPixmap(&painter, rect(), fixed, m_patch, m_patch.rect(), fixed);
         return;
     }
-    // Corners copied, edges and middle tiled from pieces cut once: plain copies with no scaling
-    // and no clip, since this runs for every window on every step of a glide.
+    // Corners copied, edges and middle tiled from pieces cut once: plain copies with no scaling,
+    // no clip and no helper threads, since this runs for every window on every step of a glide.
     const int far = e + stretch;
     painter.drawPixmap(0, 0, m_patch, 0, 0, e, e);
     painter.drawPixmap(w - e, 0, m_patch, far, 0, e, e);
     painter.drawPixmap(0, h - e, m_patch, 0, far, e, e);
     painter.drawPixmap(w - e, h - e, m_patch, far, far, e, e);
-    painter.drawTiledPixmap(QRect(e, 0, w - 2 * e, e), m_topEdge);
-    painter.drawTiledPixmap(QRect(e, h - e, w - 2 * e, e), m_bottomEdge);
-    painter.drawTiledPixmap(QRect(0, e, e, h - 2 * e), m_leftEdge);
-    painter.drawTiledPixmap(QRect(w - e, e, e, h - 2 * e), m_rightEdge);
+    PieceTiling::fill(painter, QRect(e, 0, w - 2 * e, e), m_topEdge);
+    PieceTiling::fill(painter, QRect(e, h - e, w - 2 * e, e), m_bottomEdge);
+    PieceTiling::fill(painter, QRect(0, e, e, h - 2 * e), m_leftEdge);
+    PieceTiling::fill(painter, QRect(w - e, e, e, h - 2 * e), m_rightEdge);
     // An opaque window covers the whole middle: the corners' reach lies inside its border.
     if (!m_windowOpaque)
-        painter.drawTiledPixmap(QRect(e, e, w - 2 * e, h - 2 * e), m_middle);
+        PieceTiling::fill(painter, QRect(e, e, w - 2 * e, h - 2 * e), m_middle);
 }
