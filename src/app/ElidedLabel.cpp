@@ -31,15 +31,17 @@ QSize ElidedLabel::sizeHint() const
 {
     // As wide as the text, up to the maximum; a wider text is cut.
     const QMargins margins = contentsMargins();
-    // Whole pixels up from the text's exact width: a width rounded down would cut the last letter.
     const QFontMetricsF metrics(font());
-    const int text = m_text.isEmpty() ? 0 : std::min(int(std::ceil(metrics.horizontalAdvance(m_text))), m_maximumTextWidth);
+    const int text = m_text.isEmpty() ? 0 : std::min(m_textWidths.width(font(), m_text), m_maximumTextWidth);
     return {text + margins.left() + margins.right(), int(std::ceil(metrics.height())) + margins.top() + margins.bottom()};
 }
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(m_text, Qt::ElideRight, contentsRect().width());
+    const int room = contentsRect().width();
+    if (m_textWidths.width(font(), m_text) <= room)
+        return m_text;
+    return fontMetrics().elidedText(m_text, Qt::ElideRight, room);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextWidthMemo.h"
+
 #include <QWidget>
 
 // One line of plain text, as wide as the text up to a maximum, right-aligned and cut at the end
@@ -24,5 +26,6 @@ protected:
 private:
     int m_maximumTextWidth;
     QString m_text;
+    TextWidthMemo m_textWidths;
     QColor m_color;
 };

@@ -120,8 +120,7 @@ void WindowTabButton::resizeEvent(QResizeEvent*)
 
 int WindowTabButton::textWidth(const QString& text) const
 {
-    // Whole pixels up from the exact width: a width rounded down would cut the last letter.
-    return int(std::ceil(QFontMetricsF(m_label->font()).horizontalAdvance(text)));
+    return m_textWidths.width(m_label->font(), text);
 }
 
 void WindowTabButton::elideLabel()
@@ -157,6 +156,11 @@ bool WindowTabButton::hasCloseControl() const
 
 void WindowTabButton::setTab(const TabItem& tab, const Look& look, const ThemePalette& palette)
 {
+    // Every window's tabs are set again whenever any window changes (a tiling sets all of them at
+    // once); a style sheet set again is parsed and the label polished again.
+    if (m_hasTab && tab == m_tab && look == m_look && palette == m_palette)
+        return;
+    m_hasTab = true;
     m_tab = tab;
     m_look = look;
     m_palette = palette;

@@ -2,6 +2,7 @@
 
 #include "InlineRenameField.h"
 #include "TabItem.h"
+#include "TextWidthMemo.h"
 #include "ThemePalette.h"
 
 #include <QUuid>
@@ -25,6 +26,7 @@ public:
         bool windowFocused = false;
         bool running = false;
         bool closable = false;
+        bool operator==(const Look&) const = default;
     };
 
     explicit WindowTabButton(QWidget* parent = nullptr);
@@ -69,6 +71,8 @@ private:
     int textWidth(const QString& text) const;
     void elideLabel();
 
+    TextWidthMemo m_textWidths;
+    bool m_hasTab = false;
     TabItem m_tab;
     QString m_labelText;
     Look m_look;

@@ -45,23 +45,23 @@ int WindowTitleView::dotWidth() const
 
 QSize WindowTitleView::sizeHint() const
 {
-    return {dotWidth() + fontMetrics().horizontalAdvance(m_text) + 1, fontMetrics().height()};
+    return {dotWidth() + m_textWidths.width(font(), m_text) + 1, fontMetrics().height()};
 }
 
 QSize WindowTitleView::minimumSizeHint() const
 {
     const QString shortest = QStringLiteral("[ \u2026") + m_mark + QStringLiteral(" ]");
-    return {dotWidth() + fontMetrics().horizontalAdvance(shortest) + 1, fontMetrics().height()};
+    return {dotWidth() + m_textWidths.width(font(), shortest) + 1, fontMetrics().height()};
 }
 
 QString WindowTitleView::shownText() const
 {
     const QFontMetrics metrics = fontMetrics();
     const int room = width() - dotWidth() - 1;
-    if (metrics.horizontalAdvance(m_text) <= room)
+    if (m_textWidths.width(font(), m_text) <= room)
         return m_text;
     const QString open = QStringLiteral("[ "), close = m_mark + QStringLiteral(" ]");
-    const int nameRoom = room - metrics.horizontalAdvance(open) - metrics.horizontalAdvance(close);
+    const int nameRoom = room - m_textWidths.width(font(), open) - m_textWidths.width(font(), close);
     QString name = metrics.elidedText(m_name, Qt::ElideRight, std::max(0, nameRoom));
     if (name.isEmpty())
         name = QStringLiteral("\u2026");

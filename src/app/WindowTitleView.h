@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextWidthMemo.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -36,6 +38,7 @@ private:
     QString m_name;
     QString m_mark;
     QString m_text;
+    TextWidthMemo m_textWidths;
     bool m_focused = false;
     QColor m_color;
 };

@@ -15,7 +15,13 @@ FlatTextButton::FlatTextButton(const QString& text, const QColor& colour, QWidge
 
 QSize FlatTextButton::sizeHint() const
 {
-    return fontMetrics().size(Qt::TextSingleLine, text());
+    // Asked for by the header's layout on every frame of a glide; measured once per text and font.
+    if (m_measuredText != text() || m_measuredFont != font()) {
+        m_measuredText = text();
+        m_measuredFont = font();
+        m_measuredSize = fontMetrics().size(Qt::TextSingleLine, text());
+    }
+    return m_measuredSize;
 }
 
 QSize FlatTextButton::minimumSizeHint() const

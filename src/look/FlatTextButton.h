@@ -28,4 +28,7 @@ private:
     // Laid out once and drawn as glyphs on every later frame; a new text or font lays it out again.
     QStaticText m_shownText;
     QString m_laidOutText;
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QSize m_measuredSize;
 };
