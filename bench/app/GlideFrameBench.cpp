@@ -1,6 +1,6 @@
 // Prints frame times while 20 windows glide between tiling arrangements and every terminal
-// streams output: the time between successive drawn steps of a gliding window (median and 95th
-// percentile), the GUI thread's CPU time per glide (with the pause after it; steadier than frame
+// streams output: the time between successive drawn steps of a gliding window, counted from the
+// glide's start (median and 95th percentile, and the first step's delay on its own), the GUI thread's CPU time per glide (with the pause after it; steadier than frame
 // times on a loaded machine), and how often a terminal was resized per glide (it should be once).
 //
 //   GlideFrameBench [seconds] [quiet]   # quiet: the terminals print nothing
@@ -50,20 +50,48 @@ while :; do
 done
 )SH";
 
-// Records when a gliding window was drawn at a new place, and every terminal resize.
+// Records when each glide started and when a gliding window was drawn at a new place, and every
+// terminal resize.
 class StepRecorder : public QObject
 {
 public:
+    struct Step
+    {
+        int glide = 0;
+        qint64 atNs = 0;
+    };
     QElapsedTimer clock;
-    QList<qint64> steps;
+    QList<qint64> glideStarts;
+    QList<Step> steps;
     int terminalResizes = 0;
     QObject* watchedFrame = nullptr;
 
+    void startGlide() { glideStarts.append(clock.nsecsElapsed()); }
+
+    // The time from a glide's start to its first drawn step, and between the steps of one glide;
+    // the pause between two glides is no frame.
+    QList<double> frameTimes(bool firstStepsOnly = false) const
+    {
+        QList<double> times;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const bool firstOfGlide = i == 0 || steps[i - 1].glide != steps[i].glide;
+            if (firstStepsOnly && !firstOfGlide)
+                continue;
+            const qint64 previous = firstOfGlide ? glideStarts[steps[i].glide] : steps[i - 1].atNs;
+            times.append((steps[i].atNs - previous) / 1e6);
+        }
+        return times;
+    }
+
+    QList<QByteArray> trace;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Move && watched == watchedFrame
+        if (qEnvironmentVariableIsSet("GLIDE_TRACE") && !glideStarts.isEmpty() && glideStarts.size() < 12
+            && (clock.nsecsElapsed() - glideStarts.last()) < 60000000)
+            trace.append(QByteArray::number(glideStarts.size()) + " " + QByteArray::number((clock.nsecsElapsed() - glideStarts.last()) / 1e6, 'f', 2) + " " + QByteArray::number(threadCpuMs(), 'f', 2) + " " + QByteArray::number(int(event->type())) + " " + watched->metaObject()->className());
+        if (event->type() == QEvent::Move && watched == watchedFrame && !glideStarts.isEmpty()
             && static_cast<WindowFrameView*>(watched)->isGliding())
-            steps.append(clock.nsecsElapsed());
+            steps.append({int(glideStarts.size() - 1), clock.nsecsElapsed()});
         if (event->type() == QEvent::Resize && qobject_cast<TerminalView*>(watched))
             ++terminalResizes;
         return false;
@@ -90,6 +118,7 @@ constexpr int stepMs = 16;
 
 struct SteppedFigures
 {
+    QList<double> changeCpuMs;  // the state change and the windows taking it up, before any step
     QList<double> stepCpuMs;
     double totalCpuMs = 0;
 };
@@ -103,7 +132,9 @@ __attribute__((noinline)) SteppedFigures runSteppedGlides(CanvasView& canvas, St
     const int steps = MotionTimings().windowGlideMs / stepMs + 2;
     for (int glide = 0; glide < glides; ++glide) {
         const Preset preset = presets[glide % presets.size()];
+        const double beforeChange = threadCpuMs();
         canvas.glide([&] { (canvas.manager().*preset)(canvas.canvasAreaSize()); });
+        figures.changeCpuMs.append(threadCpuMs() - beforeChange);
         for (int step = 0; step < steps; ++step) {
             const double before = threadCpuMs();
             driver.step(stepMs);
@@ -163,7 +194,14 @@ int main(int argc, char* argv[])
         std::printf("  GUI thread CPU per step: median %.1f ms, 95th %.1f ms, max %.1f ms\n",
                     percentile(figures.stepCpuMs, 0.5), percentile(figures.stepCpuMs, 0.95),
                     percentile(figures.stepCpuMs, 1.0));
+        std::printf("  GUI thread CPU of the change before the first step: median %.1f ms, max %.1f ms\n",
+                    percentile(figures.changeCpuMs, 0.5), percentile(figures.changeCpuMs, 1.0));
         std::printf("  GUI thread CPU per glide: %.1f ms\n", figures.totalCpuMs / glideCount);
+        if (qEnvironmentVariableIsSet("GLIDE_DUMP")) {
+            const int steps = MotionTimings().windowGlideMs / stepMs + 2;
+            for (qsizetype i = 0; i < figures.stepCpuMs.size(); ++i)
+                std::printf(i % steps == steps - 1 ? "%.1f\n" : "%.1f ", figures.stepCpuMs[i]);
+        }
         return 0;
     }
 
@@ -173,6 +211,7 @@ int main(int argc, char* argv[])
     glider.setInterval(glideEveryMs);
     QObject::connect(&glider, &QTimer::timeout, [&] {
         const Preset preset = presets[glides % presets.size()];
+        recorder.startGlide();
         canvas.glide([&] { (manager.*preset)(canvas.canvasAreaSize()); });
         ++glides;
     });
@@ -180,6 +219,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(1000, [&] {
         recorder.clock.start();
         recorder.steps.clear();
+        recorder.glideStarts.clear();
         recorder.terminalResizes = 0;
         cpuAtStart = threadCpuMs();
         glider.start();
@@ -190,18 +230,25 @@ int main(int argc, char* argv[])
     });
     app.exec();
 
-    QList<double> frameTimes;
-    for (qsizetype i = 1; i < recorder.steps.size(); ++i) {
-        const double gap = (recorder.steps[i] - recorder.steps[i - 1]) / 1e6;
-        if (gap < glideEveryMs / 2.0)  // steps of one glide, not the pause between two
-            frameTimes.append(gap);
-    }
+    const QList<double> frameTimes = recorder.frameTimes();
+    for (const QByteArray& line : recorder.trace) std::fprintf(stderr, "%s\n", line.constData());
     std::printf("%d windows gliding every %d ms for %d s, %s (platform %s)\n", windowCount, glideEveryMs, seconds,
                 quiet ? "terminals quiet" : "every terminal streaming", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  glides:                  %d, %lld drawn steps of one window\n", glides,
                 static_cast<long long>(recorder.steps.size()));
     std::printf("  frame time:              median %.1f ms, 95th %.1f ms, max %.1f ms\n", percentile(frameTimes, 0.5),
                 percentile(frameTimes, 0.95), percentile(frameTimes, 1.0));
+    if (qEnvironmentVariableIsSet("GLIDE_DUMP")) {
+        for (qsizetype i = 0; i < recorder.steps.size(); ++i) {
+            if (i == 0 || recorder.steps[i - 1].glide != recorder.steps[i].glide)
+                std::printf("\n");
+            std::printf("%.0f ", frameTimes[i]);
+        }
+        std::printf("\n");
+    }
+    const QList<double> firstSteps = recorder.frameTimes(true);
+    std::printf("  first step after start:  median %.1f ms, max %.1f ms\n", percentile(firstSteps, 0.5),
+                percentile(firstSteps, 1.0));
     std::printf("  GUI thread CPU:          %.1f ms per glide (and the pause after it)\n",
                 glides > 0 ? (cpuAtEnd - cpuAtStart) / glides : 0.0);
     std::printf("  terminal resizes:        %.2f per window per glide\n",
