@@ -1,11 +1,13 @@
 // Prints frame times while 20 windows glide between tiling arrangements and every terminal
 // streams output: the time between successive drawn steps of a gliding window, counted from the
-// glide's start (median and 95th percentile, and the first step's delay on its own), the GUI thread's CPU time per glide (with the pause after it; steadier than frame
-// times on a loaded machine), and how often a terminal was resized per glide (it should be once).
+// glide's start (median and 95th percentile, and the first step's delay on its own), the GUI
+// thread's CPU time per glide (with the pause after it; steadier than frame times on a loaded
+// machine), and how often a terminal was resized per glide (it should be once).
 //
 //   GlideFrameBench [seconds] [quiet]   # quiet: the terminals print nothing
 //   GlideFrameBench stepped [glides] [quiet]
-//   Uses $DISPLAY when set, else the offscreen platform.
+//   Uses $DISPLAY when set, else the offscreen platform. With GLIDE_DUMP set in the environment
+//   it also prints every step's time (stepped: CPU time), one glide per line.
 //
 // The stepped form runs the animations on a clock of its own, 16 ms a step, and draws every step
 // at once: it prints the GUI thread's CPU time per drawn step and per glide, independent of how
@@ -83,12 +85,8 @@ public:
         return times;
     }
 
-    QList<QByteArray> trace;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (qEnvironmentVariableIsSet("GLIDE_TRACE") && !glideStarts.isEmpty() && glideStarts.size() < 12
-            && (clock.nsecsElapsed() - glideStarts.last()) < 60000000)
-            trace.append(QByteArray::number(glideStarts.size()) + " " + QByteArray::number((clock.nsecsElapsed() - glideStarts.last()) / 1e6, 'f', 2) + " " + QByteArray::number(threadCpuMs(), 'f', 2) + " " + QByteArray::number(int(event->type())) + " " + watched->metaObject()->className());
         if (event->type() == QEvent::Move && watched == watchedFrame && !glideStarts.isEmpty()
             && static_cast<WindowFrameView*>(watched)->isGliding())
             steps.append({int(glideStarts.size() - 1), clock.nsecsElapsed()});
@@ -231,7 +229,6 @@ int main(int argc, char* argv[])
     app.exec();
 
     const QList<double> frameTimes = recorder.frameTimes();
-    for (const QByteArray& line : recorder.trace) std::fprintf(stderr, "%s\n", line.constData());
     std::printf("%d windows gliding every %d ms for %d s, %s (platform %s)\n", windowCount, glideEveryMs, seconds,
                 quiet ? "terminals quiet" : "every terminal streaming", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  glides:                  %d, %lld drawn steps of one window\n", glides,
