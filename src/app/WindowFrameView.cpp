@@ -155,10 +155,12 @@ void WindowFrameView::showFrame(int glideMs)
             layoutChildren();  // the terminal held its size for the glide that was cut short
         return;
     }
-    m_gliding = true;
+    // Setting the ends announces the value at the animation's old time, the end of the last
+    // glide: taken up, it would lay the window out at its target and back at once.
     m_glide->setDuration(glideMs);
     m_glide->setStartValue(from);
     m_glide->setEndValue(target);
+    m_gliding = true;
     m_glide->start();
 }
 

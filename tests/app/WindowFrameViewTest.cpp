@@ -314,9 +314,20 @@ private slots:
         for (const auto& counter : resizes)
             QCOMPARE(counter->count, 1);
 
-        // A glide started during another one starts from where the windows are drawn.
+        // A glide started during another one starts from where the windows are drawn. A
+        // window is not laid out at its target (and back) before the first step either, as it
+        // would be if the ends of a finished glide's animation were taken up as steps.
         const QRect tiled = frames[0]->geometry();
+        std::vector<std::unique_ptr<ResizeCounter>> frameResizes;
+        for (WindowFrameView* f : frames) {
+            frameResizes.push_back(std::make_unique<ResizeCounter>());
+            f->installEventFilter(frameResizes.back().get());
+        }
         m_canvas->glide([&] { manager().undoTile(); });
+        for (int i = 0; i < frames.size(); ++i) {
+            QCOMPARE(frameResizes[i]->count, 0);
+            frames[i]->removeEventFilter(frameResizes[i].get());
+        }
         // Halfway through, set on the animation rather than waited for.
         const QList<QVariantAnimation*> animations = frames[0]->findChildren<QVariantAnimation*>();
         const auto glide = std::find_if(animations.begin(), animations.end(), [](QVariantAnimation* animation) {
