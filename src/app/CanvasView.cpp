@@ -370,8 +370,9 @@ void CanvasView::parkKeyboard()
         setFocus(Qt::OtherFocusReason);
 }
 
-void CanvasView::restack()
+QList<QWidget*> CanvasView::wantedStacking() const
 {
+    QList<QWidget*> stacking;
     const QList<QUuid> order = CanvasGeometry::stackingOrder(m_manager->workspaces(), m_manager->focusedWorkspaceId());
     for (const QUuid& id : order) {
         WindowFrameView* frame = m_frames.value(id);
@@ -379,13 +380,31 @@ void CanvasView::restack()
             continue;
         // The overlay sits above the other windows and below the focused one.
         if (id == m_manager->focusedWorkspaceId())
-            m_fontHud->raise();
-        frame->shadow()->raise();
-        frame->raise();
+            stacking << m_fontHud;
+        stacking << frame->shadow() << frame;
     }
     if (!m_manager->focusedWorkspaceId() || !m_frames.contains(*m_manager->focusedWorkspaceId()))
-        m_fontHud->raise();
-    m_storageBanner->raise();
+        stacking << m_fontHud;
+    return stacking;
+}
+
+void CanvasView::restack()
+{
+    // Raising a widget redraws it whole, and the windows are synced for every change of the
+    // state object: only a stacking that differs from the one on screen is set again.
+    const QList<QWidget*> wanted = wantedStacking();
+    QList<QWidget*> current;
+    for (QObject* child : m_windowLayer->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && wanted.contains(widget))
+            current << widget;
+    }
+    if (current != wanted) {
+        for (QWidget* widget : wanted)
+            widget->raise();
+    }
+    const QList<QWidget*> layers = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (layers.isEmpty() || layers.last() != m_storageBanner)
+        m_storageBanner->raise();
 }
 
 void CanvasView::placeDock()

@@ -79,6 +79,8 @@ private:
     void placeFontHud();
     void syncWindows();
     void restack();
+    // The window layer's widgets from bottom to top: each window's shadow, then the window.
+    QList<QWidget*> wantedStacking() const;
     void bringAppearedWindowsIntoReach();
     void handBackKeyboardAfterModal();
     // True when a terminal of this window takes the keyboard against the focus rule: the toolkit

@@ -86,7 +86,14 @@ void WindowFrameView::refresh()
         showFrame(0);
     syncTerminalHost();
     placeShadow();
-    update();
+    // Only a new look needs a redraw here (a new size redraws on its own): every window is
+    // refreshed for any change of the state object, and a redraw of all of them would hold up
+    // the first frame of a glide.
+    const std::pair look(isFocused(), m_manager.activeTheme().palette());
+    if (look != m_paintedLook) {
+        m_paintedLook = look;
+        update();
+    }
 }
 
 bool WindowFrameView::isFocused() const

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "WindowShadow.h"
+#include "ThemePalette.h"
 #include "Workspace.h"
 
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 #include "TerminalContainerView.h"
 
@@ -63,6 +67,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The focus and theme the frame was last drawn with.
+    std::optional<std::pair<bool, ThemePalette>> m_paintedLook;
     void layoutChildren();
     // Hosts the active tab's terminal, replacing the host when the active tab changed.
     void syncTerminalHost();

@@ -96,7 +96,14 @@ void WindowHeaderBar::setWorkspace(const Workspace& workspace, bool focused)
     m_process->setText(process);
     m_process->setToolTip(PlainText::tooltip(QStringLiteral("Active foreground process: ") + process));
     layoutItems();
-    update();
+    // The items redraw themselves when their text changes; the bar's own background changes only
+    // with the focus and the theme. Every window is set again for any change of the state
+    // object, and a redraw of every header would hold up the first frame of a glide.
+    const std::pair look(focused, palette);
+    if (look != m_paintedLook) {
+        m_paintedLook = look;
+        update();
+    }
 }
 
 QSize WindowHeaderBar::sizeHint() const

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "InlineRenameField.h"
+#include "ThemePalette.h"
 #include "Workspace.h"
 
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 class ElidedLabel;
 class QLabel;
@@ -46,6 +50,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The focus and theme the bar was last drawn with.
+    std::optional<std::pair<bool, ThemePalette>> m_paintedLook;
     QPushButton* makeWindowButton(const QString& text, const QColor& colour, const QString& tooltip);
     void startTitleRename();
     // Places the items by their priorities (see WindowHeaderLayout).

@@ -4,9 +4,27 @@
 #include "MenuCommands.h"
 #include "RecordJson.h"
 #include "WindowFrameView.h"
+#include "WindowHeaderBar.h"
 #include "TestHome.h"
 
 #include <QtTest>
+
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
 
 class CanvasViewTest : public QObject
 {
@@ -54,6 +72,33 @@ private slots:
         QTRY_VERIFY(!secondView);
         QCOMPARE(canvas->frameFor(window)->terminalHost()->terminalView(), m_terminals.terminalView(firstTab));
         QCOMPARE(m_terminals.viewsMade.value(firstTab), 1);
+    }
+
+    // Every change of the state object syncs every window; only what the change concerns is drawn
+    // again. A new stacking (the focus moving) raises and redraws the windows; a renamed window
+    // redraws its title, not the other windows.
+    void windowsAreRedrawnOnlyWhenTheirLookOrStackingChanges()
+    {
+        const auto canvas = makeCanvas();
+        WorkspaceManager& manager = canvas->manager();
+        manager.createWorkspace("Second");
+        const QUuid first = manager.workspaces().first().id;
+        const QUuid second = manager.workspaces().last().id;
+        QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
+        PaintCounter firstPaints, secondPaints;
+        canvas->frameFor(first)->installEventFilter(&firstPaints);
+        canvas->frameFor(second)->installEventFilter(&secondPaints);
+
+        manager.renameWorkspace(first, "Renamed");
+        // What does not happen has no condition to wait for: one short bounded wait for the
+        // paints a needless redraw would bring.
+        QTest::qWait(50);
+        const int headerBottom = canvas->frameFor(first)->header()->geometry().bottom() + 1;
+        QVERIFY(firstPaints.painted.boundingRect().bottom() < headerBottom);
+        QCOMPARE(secondPaints.count, 0);
+
+        manager.focusWorkspace(first);
+        QTRY_VERIFY(firstPaints.painted.boundingRect().bottom() >= headerBottom);
     }
 
     void menuRequestsSwitchBetweenSheets()
