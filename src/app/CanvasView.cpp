@@ -225,7 +225,7 @@ void CanvasView::syncWindows()
         WindowFrameView*& frame = m_frames[workspace.id];
         const bool appearing = !frame;  // a window that was not drawn has nowhere to glide from
         if (!frame) {
-            frame = new WindowFrameView(*m_manager, m_terminals, m_windowLayer);
+            frame = new WindowFrameView(*m_manager, m_terminals, m_resizePacer, m_windowLayer);
             frame->show();
         }
         frame->setWorkspace(workspace.isMaximized ? CanvasGeometry::displayCopy(workspace, area) : workspace, area,

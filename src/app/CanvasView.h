@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MotionTimings.h"
+#include "TerminalResizePacer.h"
 #include "WorkspaceManager.h"
 
 #include <QHash>
@@ -102,6 +103,8 @@ private:
     BottomDockView* m_dock;
     CloseConfirmationPresenter* m_closeConfirmations;
     StorageProblemBanner* m_storageBanner = nullptr;
+    // Before the frames: they name it to the end.
+    TerminalResizePacer m_resizePacer;
     QHash<QUuid, WindowFrameView*> m_frames;
     QSet<QUuid> m_reachChecked;    // windows already checked against the canvas on screen
     bool m_hadActiveModal = false;

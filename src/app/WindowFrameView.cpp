@@ -5,6 +5,7 @@
 #include "NamedColors.h"
 #include "PaletteColors.h"
 #include "TerminalContainerView.h"
+#include "TerminalResizePacer.h"
 #include "TerminalSide.h"
 #include "WindowChromePainter.h"
 #include "WindowHeaderBar.h"
@@ -28,8 +29,9 @@ constexpr int contentInset = 4;
 
 } // namespace
 
-WindowFrameView::WindowFrameView(WorkspaceManager& manager, TerminalSide& terminals, QWidget* canvasLayer)
-    : QWidget(canvasLayer), m_manager(manager), m_terminals(terminals)
+WindowFrameView::WindowFrameView(WorkspaceManager& manager, TerminalSide& terminals, TerminalResizePacer& resizes,
+                                 QWidget* canvasLayer)
+    : QWidget(canvasLayer), m_manager(manager), m_terminals(terminals), m_resizes(resizes)
 {
     m_shadow = new WindowShadow(canvasLayer);
     m_header = new WindowHeaderBar(manager, this);
@@ -44,7 +46,9 @@ WindowFrameView::WindowFrameView(WorkspaceManager& manager, TerminalSide& termin
     connect(m_glide, &QVariantAnimation::finished, this, [this] {
         m_gliding = false;
         setGeometry(frameRect());
-        layoutChildren();  // the terminal's one resize of the glide
+        // The terminal's one resize of the glide, in turn with the other windows' (the header and
+        // content area took each step's size already).
+        m_resizes.request(this, [this] { fitTerminal(); });
     });
 
     connect(m_header, &WindowHeaderBar::renamingChanged, this, &WindowFrameView::terminalFocusRuleChanged);
@@ -194,12 +198,17 @@ void WindowFrameView::layoutChildren()
     const int contentTop = headerInset + header + 1;
     m_content->setGeometry(contentInset, contentTop, width() - 2 * contentInset,
                            std::max(0, height() - contentTop - contentInset));
+    fitTerminal();
+    m_grip->move(width() - contentInset - m_grip->width(), height() - contentInset - m_grip->height());
+    m_grip->raise();
+}
+
+void WindowFrameView::fitTerminal()
+{
     // While gliding the terminal keeps its size (its grid and the program's window size stay);
     // the content area clips it or shows the window's background beside it.
     if (m_terminalHost && !m_gliding)
         m_terminalHost->setGeometry(m_content->rect());
-    m_grip->move(width() - contentInset - m_grip->width(), height() - contentInset - m_grip->height());
-    m_grip->raise();
 }
 
 void WindowFrameView::placeShadow()

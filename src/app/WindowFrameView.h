@@ -16,6 +16,7 @@
 
 class CornerResizeGrip;
 class QVariantAnimation;
+class TerminalResizePacer;
 class TerminalSide;
 class WindowHeaderBar;
 class WorkspaceManager;
@@ -31,7 +32,9 @@ class WindowFrameView : public QWidget
 
 public:
     // The terminals of the window's tabs come from `terminals`, the state object's terminal side.
-    WindowFrameView(WorkspaceManager& manager, TerminalSide& terminals, QWidget* canvasLayer);
+    // Terminals take their sizes at the end of a glide in turn, through `resizes`.
+    WindowFrameView(WorkspaceManager& manager, TerminalSide& terminals, TerminalResizePacer& resizes,
+                    QWidget* canvasLayer);
     ~WindowFrameView() override;
 
     // The workspace as drawn (for a maximized one, the canvas's display copy) and the canvas size.
@@ -70,6 +73,7 @@ private:
     // The focus and theme the frame was last drawn with.
     std::optional<std::pair<bool, ThemePalette>> m_paintedLook;
     void layoutChildren();
+    void fitTerminal();
     // Hosts the active tab's terminal, replacing the host when the active tab changed.
     void syncTerminalHost();
     void placeShadow();
@@ -80,6 +84,7 @@ private:
 
     WorkspaceManager& m_manager;
     TerminalSide& m_terminals;
+    TerminalResizePacer& m_resizes;
     Workspace m_workspace;
     QSizeF m_canvasSize;
     QPointF m_dragOffset;
