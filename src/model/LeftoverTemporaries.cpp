@@ -19,7 +19,10 @@ int LeftoverTemporaries::removeIn(int folder, int depth, long minimumAgeSeconds)
     DIR* listing = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!listing)
         return 0;
-    const std::time_t now = std::time(nullptr);
+    // The precise clock: time() may read a coarse one that lags behind the stamp a file just
+    // written gets, which would make the file look younger than it is.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     int removed = 0;
     while (const dirent* entry = ::readdir(listing)) {
         const char* name = entry->d_name;
@@ -29,7 +32,7 @@ int LeftoverTemporaries::removeIn(int folder, int depth, long minimumAgeSeconds)
         if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISREG(info.st_mode) && SafeFile::isTemporaryName(QString::fromLocal8Bit(name))
-            && now - info.st_mtime >= minimumAgeSeconds) {
+            && (minimumAgeSeconds <= 0 || now.tv_sec - info.st_mtime >= minimumAgeSeconds)) {
             removed += ::unlinkat(folder, name, 0) == 0 ? 1 : 0;
         } else if (S_ISDIR(info.st_mode) && depth > 0) {
             const FileDescriptor child(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
