@@ -111,8 +111,13 @@ expect_state() {
 frame() {
   python3 -c 'import json,sys; w=json.load(open(sys.argv[1]))[int(sys.argv[2])]; print(int(w["x"]), int(w["y"]), int(w["width"]))' "$state" "$1"
 }
+# True when a window of the application other than the main one is shown and active.
+alert_has_keyboard() {
+  local active
+  active=$(xdotool getactivewindow 2>/dev/null) || return 1
+  [[ "$active" != "$win" ]] && xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$active"
+}
 main_window() { xdotool search --onlyvisible --pid "$app_pid" --name '^Tarnwick$' 2>/dev/null | head -1; }
-window_count() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 click_at() {  # click_at <x> <y> in the main window's coordinates
   xdotool mousemove --window "$win" "$1" "$2" sleep 0.2 click 1
 }
@@ -178,9 +183,10 @@ click_header 2 "$add_tab_from_left"
 expect_state 'len(w[2]["tabs"]) == 2'
 
 step="close a window through its confirmation"
-before=$(window_count)
 click_header 2 -"$close_from_right"
-wait_for "the confirmation alert" test "$(window_count)" -gt "$before"
+# The alert is mapped a moment before the window manager gives it the keyboard; a key sent in
+# between goes nowhere.
+wait_for "the confirmation alert to take the keyboard" alert_has_keyboard
 xdotool key --clearmodifiers Return
 expect_state 'len(w) == 2'
 
