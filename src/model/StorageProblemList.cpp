@@ -20,7 +20,8 @@ void StorageProblemList::report(const QString& file, const QString& message, boo
 
 void StorageProblemList::clear(const QString& file)
 {
-    if (m_problems.removeIf([&](const Problem& problem) { return problem.file == file && problem.clearsWhenSaved; }) > 0)
+    const auto endedBySave = [&](const Problem& problem) { return problem.file == file && problem.clearsWhenSaved; };
+    if (m_problems.removeIf(endedBySave) > 0)
         emit problemsChanged();
 }
 

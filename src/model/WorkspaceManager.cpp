@@ -403,8 +403,8 @@ bool WorkspaceManager::removeTabTerminal(const TabItem& tab, bool deleteHistory)
     const QString error = m_terminals.removeTerminal(tab.id, deleteHistory, historyPath);
     if (error.isEmpty())
         return true;
-    m_storageProblems.report(historyPath.value_or(QString()),
-                             QStringLiteral("Could not delete the history %1 (%2).").arg(historyPath.value_or(QString()), error));
+    m_storageProblems.report(historyPath.value_or(QString()), QStringLiteral("Could not delete the history %1 (%2).")
+                                                                  .arg(historyPath.value_or(QString()), error));
     return false;
 }
 

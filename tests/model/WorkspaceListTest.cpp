@@ -218,8 +218,8 @@ private slots:
         QTest::newRow("the same") << "/tmp" << "/tmp" << false;
         QTest::newRow("an empty reading keeps the stored one") << "/tmp" << "" << false;
         // "é" precomposed and as e with a combining accent, both ways round.
-        QTest::newRow("decomposed reading") << QString::fromUtf8("/home/caf\u00e9") << QString::fromUtf8("/home/cafe\u0301")
-                                            << false;
+        QTest::newRow("decomposed reading") << QString::fromUtf8("/home/caf\u00e9")
+                                            << QString::fromUtf8("/home/cafe\u0301") << false;
         QTest::newRow("precomposed reading") << QString::fromUtf8("/home/cafe\u0301")
                                              << QString::fromUtf8("/home/caf\u00e9") << false;
     }
@@ -245,7 +245,8 @@ private slots:
     void tabsAndWindowsAreFoundByIdInOrder()
     {
         const QList<Workspace> list{window("A", false, QRectF(0, 0, 300, 200), {"One", "Two"}), window("B", true)};
-        QCOMPARE(WorkspaceList::tabIds(list), (QList<QUuid>{list[0].tabs[0].id, list[0].tabs[1].id, list[1].tabs[0].id}));
+        const QList<QUuid> tabIds{list[0].tabs[0].id, list[0].tabs[1].id, list[1].tabs[0].id};
+        QCOMPARE(WorkspaceList::tabIds(list), tabIds);
         QCOMPARE(WorkspaceList::indexOf(list, list[1].id), 1);
         QCOMPARE(WorkspaceList::indexOf(list, QUuid::createUuid()), -1);
         QCOMPARE(WorkspaceList::indexOfTab(list[0], list[0].tabs[1].id), 1);
