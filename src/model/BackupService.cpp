@@ -3,8 +3,10 @@
 #include "AppPaths.h"
 #include "FrameLimits.h"
 #include "HistoryFiles.h"
+#include "Preferences.h"
 #include "PrivateFolderWipe.h"
 #include "RepeatedIds.h"
+#include "StorageProblemList.h"
 #include "UuidText.h"
 #include "WorkspaceManager.h"
 #include "ZshHistoryCodec.h"
@@ -13,7 +15,7 @@
 #include <QFileInfo>
 
 BackupService::BackupService(WorkspaceManager& state, TerminalSessionInterface& terminals)
-    : m_state(state), m_terminals(terminals)
+    : m_state(state), m_terminals(terminals), m_problems(state.m_storageProblems)
 {
 }
 
@@ -136,9 +138,9 @@ QList<Workspace> BackupService::rebuildImportedWorkspaces(const AppExportData& d
                                     .arg(unwritten.size()).arg(historiesToWrite)
                                     .arg(unwritten.join(QStringLiteral(", ")));
         outcome.fail(failure);
-        m_state.reportStorageProblem(AppPaths::historyDirectory(),
-                             QStringLiteral("The import restored the windows, but %1; those tabs start with no history.")
-                                 .arg(failure));
+        m_problems.report(AppPaths::historyDirectory(),
+                          QStringLiteral("The import restored the windows, but %1; those tabs start with no history.")
+                              .arg(failure));
     }
     return rebuilt;
 }
@@ -171,17 +173,18 @@ bool BackupService::importConfiguration(const QByteArray& data, bool restoreHist
     RecordJson::Repairs layoutRepairs;
     m_state.setSavedLayouts(RepeatedIds::withUniqueLayoutIds(document->savedLayouts, layoutRepairs));
     if (!layoutRepairs.isEmpty())
-        m_state.reportStorageProblem(m_state.layoutsFileURL(), QStringLiteral("The backup used some ids twice: %1.")
-                                                   .arg(layoutRepairs.join(QStringLiteral("; "))));
+        m_problems.report(m_state.layoutsFileURL(), QStringLiteral("The backup used some ids twice: %1.")
+                                                        .arg(layoutRepairs.join(QStringLiteral("; "))));
     m_state.setConfirmCloseTab(document->confirmCloseTab);
     m_state.setEnableSyntaxHighlighting(document->enableSyntaxHighlighting);
     m_state.setEnableAutosuggestions(document->enableAutosuggestions);
     m_state.setInheritTabHistory(document->inheritTabHistory.value_or(true));
-    if (document->terminalFontSize && *document->terminalFontSize >= WorkspaceManager::minimumTerminalFontSize) {
-        // The same ceiling as a size read from settings.json.
-        const double size = std::min(*document->terminalFontSize, WorkspaceManager::largestLoadedFontSize);
-        m_state.setTerminalFontSize(size);
-        m_terminals.updateFontSize(size);
+    // The rule of a size read from settings.json, except that a size it may not have changes nothing.
+    const std::optional<double> size =
+        document->terminalFontSize ? Preferences::loadedFontSize(*document->terminalFontSize) : std::nullopt;
+    if (size) {
+        m_state.setTerminalFontSize(*size);
+        m_terminals.updateFontSize(*size);
     }
     saveFor(steps, &WorkspaceManager::saveLayouts, m_state.layoutsFileURL());
     saveFor(steps, &WorkspaceManager::saveSettings, m_state.settingsFileURL());
@@ -219,7 +222,7 @@ bool BackupService::startOver(const std::optional<QSet<QString>>& deletableHisto
     for (const QString& folder : folders) {
         QString error;
         if (!PrivateFolderWipe::removeFolder(folder, &error)) {
-            m_state.reportStorageProblem(folder, QStringLiteral("Could not delete %1 (%2).").arg(folder, error));
+            m_problems.report(folder, QStringLiteral("Could not delete %1 (%2).").arg(folder, error));
             outcome.fail(QStringLiteral("%1 could not be deleted (%2)").arg(folder, error));
         }
     }
@@ -240,9 +243,9 @@ bool BackupService::backUpAndStartFresh(const QString& path, QString* errorMessa
     QString error = QStringLiteral("the backup could not be encoded");
     // Without a backup on disk nothing is wiped: the prompt stays and can be answered again.
     if (!bytes || !writeBackupFile(path, *bytes, &error)) {
-        m_state.reportStorageProblem(path, QStringLiteral("Could not write the backup %1 (%2): nothing was reset, and the "
-                                                  "previous session is kept.")
-                                       .arg(path, error));
+        m_problems.report(path, QStringLiteral("Could not write the backup %1 (%2): nothing was reset, and the "
+                                               "previous session is kept.")
+                                    .arg(path, error));
         if (errorMessage)
             *errorMessage = error;
         return false;
@@ -258,7 +261,7 @@ bool BackupService::backUpAndStartFresh(const QString& path, QString* errorMessa
                               .arg(kept).arg(QFileInfo(path).fileName(), AppPaths::historyDirectory());
         if (!histories.leftOutTabs.isEmpty())
             message += QStringLiteral(" (not readable as text: %1)").arg(histories.leftOutTabs.join(QStringLiteral(", ")));
-        m_state.reportStorageProblem(AppPaths::historyDirectory(), message + QLatin1Char('.'));
+        m_problems.report(AppPaths::historyDirectory(), message + QLatin1Char('.'));
     }
     return true;
 }

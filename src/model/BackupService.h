@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class StorageProblemList;
 class TerminalSessionInterface;
 class WorkspaceManager;
 
@@ -32,6 +33,7 @@ public:
         bool operator==(const ImportInspection&) const = default;
     };
 
+    // What goes wrong on the way is listed with the state object's storage problems.
     BackupService(WorkspaceManager& state, TerminalSessionInterface& terminals);
 
     // See the state object's operations of the same names.
@@ -70,4 +72,5 @@ private:
 
     WorkspaceManager& m_state;
     TerminalSessionInterface& m_terminals;
+    StorageProblemList& m_problems;
 };

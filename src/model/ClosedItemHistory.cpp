@@ -2,28 +2,11 @@
 
 #include "AppPaths.h"
 #include "HistoryFiles.h"
+#include "WorkspaceList.h"
 
 #include <algorithm>
 
 namespace {
-
-qsizetype indexOfWorkspace(const QList<Workspace>& workspaces, const QUuid& id)
-{
-    for (qsizetype i = 0; i < workspaces.size(); ++i) {
-        if (workspaces[i].id == id)
-            return i;
-    }
-    return -1;
-}
-
-qsizetype indexOfTab(const Workspace& workspace, const QUuid& tabId)
-{
-    for (qsizetype i = 0; i < workspace.tabs.size(); ++i) {
-        if (workspace.tabs[i].id == tabId)
-            return i;
-    }
-    return -1;
-}
 
 QSet<QUuid> allTabIds(const QList<Workspace>& workspaces)
 {
@@ -40,8 +23,8 @@ QSet<QUuid> allTabIds(const QList<Workspace>& workspaces)
 std::optional<ClosedItemHistory::Closed> ClosedItemHistory::closeTab(const QList<Workspace>& workspaces,
                                                                      const QUuid& workspaceId, const QUuid& tabId)
 {
-    const qsizetype index = indexOfWorkspace(workspaces, workspaceId);
-    const qsizetype tabIndex = index < 0 ? -1 : indexOfTab(workspaces[index], tabId);
+    const qsizetype index = WorkspaceList::indexOf(workspaces, workspaceId);
+    const qsizetype tabIndex = index < 0 ? -1 : WorkspaceList::indexOfTab(workspaces[index], tabId);
     if (tabIndex < 0)
         return std::nullopt;
     const TabItem tab = workspaces[index].tabs[tabIndex];
@@ -62,7 +45,7 @@ std::optional<ClosedItemHistory::Closed> ClosedItemHistory::closeTab(const QList
 std::optional<ClosedItemHistory::Closed> ClosedItemHistory::closeWorkspace(const QList<Workspace>& workspaces,
                                                                            const QUuid& id)
 {
-    const qsizetype index = indexOfWorkspace(workspaces, id);
+    const qsizetype index = WorkspaceList::indexOf(workspaces, id);
     if (index < 0)
         return std::nullopt;
     const Workspace window = workspaces[index];
@@ -86,7 +69,7 @@ ClosedItemHistory::Restored ClosedItemHistory::restoreTab(QList<Workspace> works
 {
     QSet<QUuid> takenTabIds = allTabIds(workspaces);
     const TabItem tab = withFreshIdIfTaken(record.tab, takenTabIds);
-    const qsizetype index = indexOfWorkspace(workspaces, record.workspaceId);
+    const qsizetype index = WorkspaceList::indexOf(workspaces, record.workspaceId);
     if (index >= 0) {
         Workspace& window = workspaces[index];
         window.tabs.insert(std::clamp<qint64>(record.index, 0, window.tabs.size()), tab);
@@ -106,7 +89,7 @@ ClosedItemHistory::Restored ClosedItemHistory::restoreWorkspace(QList<Workspace>
     Workspace window = record.workspace;
     // An import or a reset may have brought the ids back meanwhile; two windows or tabs with one
     // id would share a terminal, a history file and every lookup, so the restored ones yield.
-    if (indexOfWorkspace(workspaces, window.id) >= 0)
+    if (WorkspaceList::indexOf(workspaces, window.id) >= 0)
         window.id = QUuid::createUuid();
     QSet<QUuid> takenTabIds = allTabIds(workspaces);
     for (TabItem& tab : window.tabs) {

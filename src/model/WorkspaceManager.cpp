@@ -1,37 +1,15 @@
 #include "WorkspaceManager.h"
 
 #include "AppPaths.h"
-#include "FrameLimits.h"
 #include "HistoryFiles.h"
 #include "NameLength.h"
 #include "ReadLimits.h"
-#include "RecordJson.h"
-#include "WindowReach.h"
-#include "WindowSnapping.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QPointer>
-#include <QSettings>
 
-#include <algorithm>
 #include <cmath>
-
-class WorkspaceManager::ChangeBatch
-{
-public:
-    explicit ChangeBatch(WorkspaceManager& manager) : m_manager(manager) { ++m_manager.m_batchDepth; }
-    ~ChangeBatch()
-    {
-        if (--m_manager.m_batchDepth == 0)
-            m_manager.emitChanges();
-    }
-    ChangeBatch(const ChangeBatch&) = delete;
-    ChangeBatch& operator=(const ChangeBatch&) = delete;
-
-private:
-    WorkspaceManager& m_manager;
-};
+#include <utility>
 
 namespace {
 
@@ -46,42 +24,32 @@ QString storageFolderFor(const WorkspaceManager::Options& options)
 WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Options& options,
                                    QObject* parent)
     : QObject(parent), m_terminals(terminals),
-      m_poll(new ProcessPollPublisher(terminals, options.pollIntervalMs, [this] { return tabIdsInOrder(); }, this)),
+      m_poll(new ProcessPollPublisher(terminals, options.pollIntervalMs,
+                                      [this] { return WorkspaceList::tabIds(m_workspaces); }, this)),
       m_files(storageFolderFor(options), options.syncToDisk,
               {[this](const QString& file, const QString& message, bool clearsWhenSaved) {
-                   reportStorageProblem(file, message, clearsWhenSaved);
+                   m_storageProblems.report(file, message, clearsWhenSaved);
                },
-               [this](const QString& file) { clearStorageProblem(file); }})
+               [this](const QString& file) { m_storageProblems.clear(file); }}),
+      m_priorSession(options.userDefaults, options.storageDirectory.isEmpty())
 {
-    const bool defaultStorage = options.storageDirectory.isEmpty();
-    m_userDefaults = options.userDefaults;
-    m_usesDefaultStorage = defaultStorage;
     QDir().mkpath(m_files.storageDirectory());
     connectPoll();
-    // A shell that could not start, or a tab whose files could not be made (that tab still runs):
-    // the user is told here, with the rest; a tab-file problem goes once it is solved. The
-    // terminal side may outlive this object.
-    m_terminals.setProblemReporter([self = QPointer<WorkspaceManager>(this)](const TerminalSessionInterface::Problem& problem) {
-        if (!self)
-            return;
-        if (problem.message.isEmpty())
-            self->clearStorageProblem(problem.subject);
-        else
-            self->reportStorageProblem(problem.subject, problem.message,
-                                       problem.kind == TerminalSessionInterface::Problem::Kind::TabFiles);
+    connect(&m_storageProblems, &StorageProblemList::reported, this, &WorkspaceManager::storageProblem);
+    connect(&m_storageProblems, &StorageProblemList::problemsChanged, this, &WorkspaceManager::storageProblemsChanged);
+    // A shell that could not start, or a tab whose files could not be made: the user is told
+    // with the rest. The terminal side may outlive this object.
+    m_terminals.setProblemReporter([problems = QPointer<StorageProblemList>(&m_storageProblems)](
+                                       const TerminalSessionInterface::Problem& problem) {
+        if (problems)
+            problems->take(problem);
     });
 
     if (m_files.openFolder())
         loadFiles();
     else
-        m_terminals.updateTheme(m_activeTheme);
-
-    if (options.userDefaults) {
-        checkForPriorSession(*options.userDefaults);
-    } else if (defaultStorage) {
-        QSettings userDefaults(AppIdentity::organizationName(), AppIdentity::applicationName());
-        checkForPriorSession(userDefaults);
-    }
+        m_terminals.updateTheme(activeTheme());
+    checkForPriorSession();
 
     if (m_workspaces.isEmpty())
         createWorkspace(QStringLiteral("Workspace 1"));
@@ -91,13 +59,13 @@ WorkspaceManager::WorkspaceManager(TerminalSessionInterface& terminals, const Op
 
 void WorkspaceManager::loadFiles()
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     m_files.removeLeftoverTemporaries();
     FileStore::Loaded<QList<Workspace>> workspaces = m_files.loadWorkspaces();
     if (workspaces.value) {
         setWorkspaces(*workspaces.value);
         // The window drawn on top, the last shown one, has the focus.
-        setFocusedWorkspaceId(lastShownWorkspaceId());
+        setFocusedWorkspaceId(WorkspaceList::lastShownId(m_workspaces));
     }
     FileStore::Loaded<QList<SavedLayout>> layouts = m_files.loadLayouts();
     if (layouts.value)
@@ -116,19 +84,8 @@ WorkspaceManager::~WorkspaceManager()
 
 // ---- Published fields -----------------------------------------------------------------------
 
-void WorkspaceManager::announce(Change change)
+void WorkspaceManager::emitChanges(Changes changes)
 {
-    m_pendingChanges |= change;
-    if (m_batchDepth == 0)
-        emitChanges();
-}
-
-void WorkspaceManager::emitChanges()
-{
-    // Taken first: a listener may start another operation, which signals its own changes.
-    const Changes changes = std::exchange(m_pendingChanges, Changes());
-    if (!changes)
-        return;
     using Signal = void (WorkspaceManager::*)();
     static constexpr std::pair<Change, Signal> fieldSignals[] = {
         {Change::workspaces, &WorkspaceManager::workspacesChanged},
@@ -169,41 +126,26 @@ bool WorkspaceManager::hasActiveModal() const
            || m_pendingWorkspaceClose.has_value();
 }
 
-// ---- Existing-session check -----------------------------------------------------------------
-
-void WorkspaceManager::checkForPriorSession(QSettings& userDefaults)
-{
-    const bool nothingToResume = m_workspaces.isEmpty() && savedLayouts().isEmpty();
-    const QVariant answered = userDefaults.value(lastPromptedVersionKey);
-    const bool answeredThisVersion = answered.isValid() && answered.toString() == currentAppVersion;
-    if ((nothingToResume && BackupService::historyFileCount() == 0) || answeredThisVersion) {
-        userDefaults.setValue(lastPromptedVersionKey, currentAppVersion);
-        userDefaults.sync();
-        return;
-    }
-    setShowPriorDataPrompt(true);
-}
-
 // ---- Preferences ----------------------------------------------------------------------------
 
 void WorkspaceManager::increaseFontSize()
 {
-    setFontSize(std::min(m_terminalFontSize + 1, maximumTerminalFontSize));
+    setFontSize(Preferences::largerFontSize(terminalFontSize()));
 }
 
 void WorkspaceManager::decreaseFontSize()
 {
-    setFontSize(std::max(m_terminalFontSize - 1, minimumTerminalFontSize));
+    setFontSize(Preferences::smallerFontSize(terminalFontSize()));
 }
 
 void WorkspaceManager::resetFontSize()
 {
-    setFontSize(defaultTerminalFontSize);
+    setFontSize(Preferences::defaultFontSize);
 }
 
 void WorkspaceManager::setFontSize(double size)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     // No bounds by design, but a size that is not a number would make settings.json unreadable.
     if (!std::isfinite(size))
         return;
@@ -214,7 +156,7 @@ void WorkspaceManager::setFontSize(double size)
 
 void WorkspaceManager::setTheme(WorkspaceTheme theme)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     setActiveTheme(theme);
     m_terminals.updateTheme(theme);
     saveSettings();
@@ -222,102 +164,35 @@ void WorkspaceManager::setTheme(WorkspaceTheme theme)
 
 bool WorkspaceManager::saveSettings(QString* error)
 {
-    AppSettings settings;
-    settings.confirmCloseTab = m_confirmCloseTab;
-    settings.enableSyntaxHighlighting = m_enableSyntaxHighlighting;
-    settings.enableAutosuggestions = m_enableAutosuggestions;
-    settings.inheritTabHistory = m_inheritTabHistory;
-    settings.terminalFontSize = m_terminalFontSize;
-    settings.theme = m_activeTheme;
-    return m_files.saveSettings(settings, error);
+    return m_files.saveSettings(m_preferences.toSettings(), error);
 }
 
+// The terminal side learns the size and theme of the current form before any terminal exists;
+// the older form holds only flags.
 void WorkspaceManager::loadSettings()
 {
     const FileStore::LoadedSettings loaded = m_files.loadSettings();
     if (loaded.settings) {
-        applySettings(*loaded.settings);
+        setPreferences(Preferences::fromSettings(*loaded.settings));
+        m_terminals.setCurrentFontSize(terminalFontSize());
+    } else if (loaded.olderForm) {
+        setPreferences(m_preferences.withOlderForm(*loaded.olderForm));
         return;
     }
-    if (loaded.olderForm)
-        applyOlderSettings(*loaded.olderForm);
-    else
-        m_terminals.updateTheme(m_activeTheme);
+    m_terminals.updateTheme(activeTheme());
 }
 
-void WorkspaceManager::applySettings(const AppSettings& settings)
+void WorkspaceManager::setPreferences(const Preferences& preferences)
 {
-    setConfirmCloseTab(settings.confirmCloseTab);
-    setEnableSyntaxHighlighting(settings.enableSyntaxHighlighting);
-    setEnableAutosuggestions(settings.enableAutosuggestions);
-    setInheritTabHistory(settings.inheritTabHistory.value_or(true));
-    const double size = settings.terminalFontSize;
-    setTerminalFontSize(size >= minimumTerminalFontSize ? std::min(size, largestLoadedFontSize)
-                                                        : defaultTerminalFontSize);
-    setActiveTheme(settings.theme.value_or(WorkspaceTheme::cyberCanvas));
-    m_terminals.setCurrentFontSize(m_terminalFontSize);
-    m_terminals.updateTheme(m_activeTheme);
-}
-
-void WorkspaceManager::applyOlderSettings(const QHash<QString, bool>& values)
-{
-    const auto apply = [&](const QString& key, void (WorkspaceManager::*setter)(bool)) {
-        if (values.contains(key))
-            (this->*setter)(values.value(key));
-    };
-    apply(QStringLiteral("confirmCloseTab"), &WorkspaceManager::setConfirmCloseTab);
-    apply(QStringLiteral("enableSyntaxHighlighting"), &WorkspaceManager::setEnableSyntaxHighlighting);
-    apply(QStringLiteral("enableAutosuggestions"), &WorkspaceManager::setEnableAutosuggestions);
-    apply(QStringLiteral("inheritTabHistory"), &WorkspaceManager::setInheritTabHistory);
+    setConfirmCloseTab(preferences.confirmCloseTab);
+    setEnableSyntaxHighlighting(preferences.enableSyntaxHighlighting);
+    setEnableAutosuggestions(preferences.enableAutosuggestions);
+    setInheritTabHistory(preferences.inheritTabHistory);
+    setTerminalFontSize(preferences.terminalFontSize);
+    setActiveTheme(preferences.theme);
 }
 
 // ---- Lookups and shared steps ---------------------------------------------------------------
-
-qsizetype WorkspaceManager::indexOfWorkspace(const QUuid& id) const
-{
-    for (qsizetype i = 0; i < m_workspaces.size(); ++i) {
-        if (m_workspaces[i].id == id)
-            return i;
-    }
-    return -1;
-}
-
-qsizetype WorkspaceManager::indexOfTab(const Workspace& workspace, const QUuid& tabId)
-{
-    for (qsizetype i = 0; i < workspace.tabs.size(); ++i) {
-        if (workspace.tabs[i].id == tabId)
-            return i;
-    }
-    return -1;
-}
-
-// Closing and minimizing hand the focus to the window drawn on top, the last shown one.
-std::optional<QUuid> WorkspaceManager::lastShownWorkspaceId() const
-{
-    for (auto it = m_workspaces.crbegin(); it != m_workspaces.crend(); ++it) {
-        if (!it->isMinimized)
-            return it->id;
-    }
-    return std::nullopt;
-}
-
-std::optional<QUuid> WorkspaceManager::firstShownWorkspaceId() const
-{
-    for (const Workspace& workspace : m_workspaces) {
-        if (!workspace.isMinimized)
-            return workspace.id;
-    }
-    return std::nullopt;
-}
-
-// After a whole arrangement changed, the focus moves only when it names no shown window; it then
-// goes to the first shown window in list order.
-void WorkspaceManager::repairFocusToFirstShownWindow()
-{
-    const qsizetype focused = m_focusedWorkspaceId ? indexOfWorkspace(*m_focusedWorkspaceId) : -1;
-    if (focused < 0 || m_workspaces[focused].isMinimized)
-        setFocusedWorkspaceId(firstShownWorkspaceId());
-}
 
 void WorkspaceManager::clearArrangementFlags()
 {
@@ -329,18 +204,12 @@ void WorkspaceManager::clearArrangementFlags()
 
 void WorkspaceManager::createWorkspace(QString name)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     // Never more than the next start would read back.
     if (std::size_t(m_workspaces.size()) >= ReadLimits::maximumWindows)
         return;
-    // New windows cascade down and to the right and start over after six.
-    const double offset = 20 + 30 * double(m_workspaces.size() % 6);
-    const TabItem tab(QUuid::createUuid(), QStringLiteral("Tab 1"), AppPaths::homeDirectory());
-    QList<Workspace> workspaces = m_workspaces;
-    workspaces.append(Workspace(QUuid::createUuid(), NameLength::cut(name), offset, offset, newWorkspaceWidth,
-                                newWorkspaceHeight, false, false, {tab}, tab.id));
-    setWorkspaces(workspaces);
-    setFocusedWorkspaceId(workspaces.last().id);
+    setWorkspaces(WorkspaceList::withNewWindow(m_workspaces, name));
+    setFocusedWorkspaceId(m_workspaces.last().id);
     clearArrangementFlags();
     saveState();
     focusActiveTerminal();
@@ -348,31 +217,26 @@ void WorkspaceManager::createWorkspace(QString name)
 
 void WorkspaceManager::focusWorkspace(QUuid id)
 {
-    const ChangeBatch batch(*this);
-    bool changed = false;
-    if (m_focusedWorkspaceId != id) {
-        setFocusedWorkspaceId(id);
-        changed = true;
-    }
+    const ChangeBatch batch(m_changes);
+    const bool focusMoves = m_focusedWorkspaceId != id;
+    setFocusedWorkspaceId(id);
     const qsizetype index = indexOfWorkspace(id);
+    const bool shownAgain = index >= 0 && m_workspaces[index].isMinimized;
     if (index >= 0)
         m_arrangement.rememberAsShown(id);
-    if (index >= 0 && m_workspaces[index].isMinimized) {
+    if (shownAgain) {
         QList<Workspace> workspaces = m_workspaces;
         workspaces[index].isMinimized = false;
         setWorkspaces(workspaces);
-        focusActiveTerminal();
-        saveState();
-        return;
     }
     focusActiveTerminal();
-    if (changed)
+    if (focusMoves || shownAgain)
         saveState();
 }
 
 void WorkspaceManager::toggleMinimize(QUuid id)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -383,7 +247,7 @@ void WorkspaceManager::toggleMinimize(QUuid id)
     if (!minimized)
         setFocusedWorkspaceId(id);
     else if (m_focusedWorkspaceId == id)
-        setFocusedWorkspaceId(lastShownWorkspaceId());
+        setFocusedWorkspaceId(WorkspaceList::lastShownId(m_workspaces));
     clearArrangementFlags();
     saveState();
     focusActiveTerminal();
@@ -391,7 +255,7 @@ void WorkspaceManager::toggleMinimize(QUuid id)
 
 void WorkspaceManager::toggleMaximize(QUuid id)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -407,34 +271,19 @@ void WorkspaceManager::toggleMaximize(QUuid id)
 void WorkspaceManager::addTab(QUuid workspaceId, const std::optional<QString>& title,
                               const std::optional<QString>& customHistoryPath)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(workspaceId);
     if (index < 0)
         return;
     if (std::size_t(m_workspaces[index].tabs.size()) >= ReadLimits::maximumTabsPerWindow)
         return;
-    QList<Workspace> workspaces = m_workspaces;
-    Workspace& window = workspaces[index];
+    const std::optional<TabItem> active = m_workspaces[index].activeTab();
     const QUuid tabId = QUuid::createUuid();
-    const QString tabTitle = NameLength::cut(title.value_or(QStringLiteral("Tab %1").arg(window.tabs.size() + 1)));
-
-    const std::optional<TabItem> active = window.activeTab();
-    QString directory = AppPaths::homeDirectory();
-    if (active) {
-        directory = active->workingDirectory;
-        const std::optional<QString> current = m_terminals.workingDirectory(active->id);
-        if (current && !current->isEmpty()) {
-            directory = *current;
-            window.tabs[indexOfTab(window, active->id)].workingDirectory = *current;
-        }
-    }
     const QString historyPath = customHistoryPath.value_or(AppPaths::defaultHistoryPath(tabId));
-    if (m_inheritTabHistory && active)
+    const std::optional<QString> activeTabDirectory = active ? m_terminals.workingDirectory(active->id) : std::nullopt;
+    if (inheritTabHistory() && active)
         HistoryFiles::copyHistory(active->customHistoryPath, historyPath);
-
-    window.tabs.append(TabItem(tabId, tabTitle, directory, historyPath));
-    window.activeTabId = tabId;
-    setWorkspaces(workspaces);
+    setWorkspaces(WorkspaceList::withNewTab(m_workspaces, index, {tabId, title, historyPath, activeTabDirectory}));
     setFocusedWorkspaceId(workspaceId);
     saveState();
     focusActiveTerminal();
@@ -442,7 +291,7 @@ void WorkspaceManager::addTab(QUuid workspaceId, const std::optional<QString>& t
 
 void WorkspaceManager::setActiveTab(QUuid workspaceId, QUuid tabId)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(workspaceId);
     if (index < 0)
         return;
@@ -458,7 +307,7 @@ void WorkspaceManager::setActiveTab(QUuid workspaceId, QUuid tabId)
 
 void WorkspaceManager::reorderWorkspace(QUuid fromId, QUuid toId)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     if (fromId == toId)
         return;
     const qsizetype from = indexOfWorkspace(fromId);
@@ -475,7 +324,7 @@ void WorkspaceManager::reorderWorkspace(QUuid fromId, QUuid toId)
 
 void WorkspaceManager::renameWorkspace(QUuid id, QString name)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
@@ -487,9 +336,9 @@ void WorkspaceManager::renameWorkspace(QUuid id, QString name)
 
 void WorkspaceManager::renameTab(QUuid workspaceId, QUuid tabId, QString title)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(workspaceId);
-    const qsizetype tab = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
+    const qsizetype tab = index < 0 ? -1 : WorkspaceList::indexOfTab(m_workspaces[index], tabId);
     if (tab < 0)
         return;
     QList<Workspace> workspaces = m_workspaces;
@@ -502,8 +351,7 @@ void WorkspaceManager::focusActiveTerminal()
 {
     // The views show the operation's changes first: a new tab's terminal exists only once its
     // window was drawn with it, and only then can it take the keyboard.
-    if (m_batchDepth > 0)
-        emitChanges();
+    m_changes.handOverNow();
     if (hasActiveModal() || !m_focusedWorkspaceId)
         return;
     const qsizetype index = indexOfWorkspace(*m_focusedWorkspaceId);
@@ -517,12 +365,12 @@ void WorkspaceManager::focusActiveTerminal()
 
 void WorkspaceManager::requestRemoveTab(QUuid workspaceId, QUuid tabId)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(workspaceId);
-    const qsizetype tab = index < 0 ? -1 : indexOfTab(m_workspaces[index], tabId);
+    const qsizetype tab = index < 0 ? -1 : WorkspaceList::indexOfTab(m_workspaces[index], tabId);
     if (tab < 0)
         return;
-    if (m_confirmCloseTab)
+    if (confirmCloseTab())
         setPendingTabClose(PendingTabClose{workspaceId, tabId, m_workspaces[index].tabs[tab].title});
     else
         executeRemoveTab(workspaceId, tabId, false);
@@ -530,13 +378,13 @@ void WorkspaceManager::requestRemoveTab(QUuid workspaceId, QUuid tabId)
 
 void WorkspaceManager::requestRemoveWorkspace(QUuid id)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
     const Workspace& window = m_workspaces[index];
     const bool hasRunning = isWorkspaceRunning(window);
-    if (m_confirmCloseTab)
+    if (confirmCloseTab())
         setPendingWorkspaceClose(PendingWorkspaceClose{id, window.name, window.tabs.size(), hasRunning});
     else
         executeRemoveWorkspace(id, false);
@@ -555,21 +403,21 @@ bool WorkspaceManager::removeTabTerminal(const TabItem& tab, bool deleteHistory)
     const QString error = m_terminals.removeTerminal(tab.id, deleteHistory, historyPath);
     if (error.isEmpty())
         return true;
-    reportStorageProblem(historyPath.value_or(QString()),
-                         QStringLiteral("Could not delete the history %1 (%2).").arg(historyPath.value_or(QString()), error));
+    m_storageProblems.report(historyPath.value_or(QString()), QStringLiteral("Could not delete the history %1 (%2).")
+                                                                  .arg(historyPath.value_or(QString()), error));
     return false;
 }
 
 void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool deleteHistory)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const std::optional<ClosedItemHistory::Closed> closed = m_closed.closeTab(m_workspaces, workspaceId, tabId);
     if (!closed)
         return;
     removeTabTerminal(closed->closedTabs.first(), deleteHistory);
     setWorkspaces(closed->workspaces);
     if (closed->windowGone && m_focusedWorkspaceId == workspaceId)
-        setFocusedWorkspaceId(lastShownWorkspaceId());
+        setFocusedWorkspaceId(WorkspaceList::lastShownId(m_workspaces));
     setPendingTabClose(std::nullopt);
     saveState();
     focusActiveTerminal();
@@ -577,7 +425,7 @@ void WorkspaceManager::executeRemoveTab(QUuid workspaceId, QUuid tabId, bool del
 
 void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const std::optional<ClosedItemHistory::Closed> closed = m_closed.closeWorkspace(m_workspaces, id);
     if (!closed)
         return;
@@ -585,7 +433,7 @@ void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
         removeTabTerminal(tab, deleteHistory);
     setWorkspaces(closed->workspaces);
     if (m_focusedWorkspaceId == id)
-        setFocusedWorkspaceId(lastShownWorkspaceId());
+        setFocusedWorkspaceId(WorkspaceList::lastShownId(m_workspaces));
     setPendingWorkspaceClose(std::nullopt);
     clearArrangementFlags();
     saveState();
@@ -594,7 +442,7 @@ void WorkspaceManager::executeRemoveWorkspace(QUuid id, bool deleteHistory)
 
 void WorkspaceManager::undoLastClose()
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const std::optional<ClosedItemHistory::Restored> restored = m_closed.undoLastClose(m_workspaces);
     if (!restored)
         return;
@@ -608,76 +456,43 @@ void WorkspaceManager::undoLastClose()
 void WorkspaceManager::updateWorkspacePositionWithSnapping(QUuid id, const QPointF& rawPosition,
                                                            const QSizeF& canvasSize)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
-    QList<QRectF> others;
-    for (qsizetype i = 0; i < m_workspaces.size(); ++i) {
-        const Workspace& other = m_workspaces[i];
-        if (i != index && !other.isMinimized)
-            others.append(QRectF(other.x, other.y, other.width, other.height));
-    }
-    QList<Workspace> workspaces = m_workspaces;
-    Workspace& window = workspaces[index];
-    const QPointF origin = WindowSnapping::snappedOrigin(rawPosition, QSizeF(window.width, window.height),
-                                                         canvasSize, others);
-    window.setFrame(QRectF(origin, QSizeF(window.width, window.height)));
-    setWorkspaces(workspaces);
+    setWorkspaces(WorkspaceList::withSnappedMove(m_workspaces, index, rawPosition, canvasSize));
     clearArrangementFlags();
 }
 
 void WorkspaceManager::updateWorkspaceSize(QUuid id, const QSizeF& size)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const qsizetype index = indexOfWorkspace(id);
     if (index < 0)
         return;
-    // FrameLimits turns NaN into 0, so a size that is not a number ends at the minimum.
-    const QSizeF limited = FrameLimits::size(size);
-    QList<Workspace> workspaces = m_workspaces;
-    Workspace& window = workspaces[index];
-    window.width = std::max(limited.width(), Workspace::minimumWidth);
-    window.height = std::max(limited.height(), Workspace::minimumHeight);
-    setWorkspaces(workspaces);
+    setWorkspaces(WorkspaceList::withSize(m_workspaces, index, size));
     clearArrangementFlags();
 }
 
 bool WorkspaceManager::bringIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize)
 {
-    const ChangeBatch batch(*this);
-    QList<Workspace> workspaces = m_workspaces;
-    bool moved = false;
-    for (const QUuid& id : ids) {
-        const qsizetype index = indexOfWorkspace(id);
-        if (index < 0)
-            continue;
-        Workspace& window = workspaces[index];
-        const QRectF frame(window.x, window.y, window.width, window.height);
-        if (WindowReach::isReachable(frame, canvasSize))
-            continue;
-        window.setFrame(QRectF(WindowReach::reachableOrigin(frame, canvasSize), frame.size()));
-        moved = true;
-    }
-    if (moved)
-        setWorkspaces(workspaces);
-    return moved;
+    const ChangeBatch batch(m_changes);
+    const std::optional<WorkspaceList::Reached> reached = WorkspaceList::broughtIntoReach(m_workspaces, ids, canvasSize);
+    if (reached)
+        setWorkspaces(reached->workspaces);
+    return reached.has_value();
 }
 
 void WorkspaceManager::bringAppearedWindowsIntoReach(const QList<QUuid>& ids, const QSizeF& canvasSize)
 {
-    const ChangeBatch batch(*this);
-    const QList<Workspace> before = m_workspaces;
-    if (!bringIntoReach(ids, canvasSize))
+    const ChangeBatch batch(m_changes);
+    const std::optional<WorkspaceList::Reached> reached = WorkspaceList::broughtIntoReach(m_workspaces, ids, canvasSize);
+    if (!reached)
         return;
-    QStringList moved;
-    for (qsizetype i = 0; i < before.size() && i < m_workspaces.size(); ++i) {
-        if (before[i].x != m_workspaces[i].x || before[i].y != m_workspaces[i].y)
-            moved << QStringLiteral("\"%1\"").arg(m_workspaces[i].name);
-    }
+    setWorkspaces(reached->workspaces);
     saveState();
-    reportStorageProblem(m_files.statePath(), QStringLiteral("Moved onto the canvas, as they lay beyond its edges: %1.")
-                                             .arg(moved.join(QStringLiteral(", "))));
+    m_storageProblems.report(m_files.statePath(), QStringLiteral("Moved onto the canvas, as they lay beyond its edges: %1.")
+                                                  .arg(reached->movedNames.join(QStringLiteral(", "))));
 }
 
 // ---- Tiling and fitting ---------------------------------------------------------------------
@@ -689,12 +504,12 @@ void WorkspaceManager::snapshotCustomLayout()
 
 void WorkspaceManager::restoreCustomLayout()
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     const std::optional<QList<Workspace>> restored = m_arrangement.restoredFreeArrangement(m_workspaces);
     if (!restored)
         return;
     setWorkspaces(*restored);
-    repairFocusToFirstShownWindow();
+    setFocusedWorkspaceId(WorkspaceList::focusAfterArrangement(m_workspaces, m_focusedWorkspaceId));
 }
 
 bool WorkspaceManager::takeArrangementStep(const std::optional<ArrangementPlanner::Step>& step)
@@ -703,7 +518,7 @@ bool WorkspaceManager::takeArrangementStep(const std::optional<ArrangementPlanne
         return false;
     setWorkspaces(step->windows);
     if (step->minimizedStatesSet)
-        repairFocusToFirstShownWindow();
+        setFocusedWorkspaceId(WorkspaceList::focusAfterArrangement(m_workspaces, m_focusedWorkspaceId));
     setIsTiled(step->flags.tiled);
     setIsFitted(step->flags.fitted);
     saveState();
@@ -712,7 +527,7 @@ bool WorkspaceManager::takeArrangementStep(const std::optional<ArrangementPlanne
 
 void WorkspaceManager::applyPreset(ArrangementPlanner::Preset preset, const QSizeF& canvasSize)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     takeArrangementStep(m_arrangement.tile(preset, m_workspaces, arrangementFlags(), canvasSize));
 }
 
@@ -733,20 +548,20 @@ void WorkspaceManager::applyDynamicVerticalColumns(const QSizeF& canvasSize)
 
 void WorkspaceManager::undoTile()
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     if (takeArrangementStep(m_arrangement.undoTile(m_workspaces, arrangementFlags())) && m_focusedWorkspaceId)
         focusActiveTerminal();
 }
 
 void WorkspaceManager::fitToCanvas(const QSizeF& canvasSize)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     takeArrangementStep(m_arrangement.toggleFit(m_workspaces, arrangementFlags(), canvasSize));
 }
 
 void WorkspaceManager::reapplyFit(const QSizeF& canvasSize)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     takeArrangementStep(m_arrangement.refit(m_workspaces, arrangementFlags(), canvasSize));
 }
 
@@ -763,42 +578,30 @@ void WorkspaceManager::takeLayoutEdit(ArrangementPlanner::LayoutEdit edit)
 
 void WorkspaceManager::saveCurrentLayout(QString name)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     takeLayoutEdit(m_arrangement.saveLayout(name, m_workspaces));
 }
 
 void WorkspaceManager::renameSavedLayout(QUuid id, QString newName)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     takeLayoutEdit(m_arrangement.renameLayout(id, newName));
 }
 
 void WorkspaceManager::removeSavedLayout(QUuid id)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     takeLayoutEdit(m_arrangement.removeLayout(id));
 }
 
 void WorkspaceManager::applySavedLayout(SavedLayout layout)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     takeArrangementStep(m_arrangement.applyLayout(layout, m_workspaces, arrangementFlags()));
     focusActiveTerminal();
 }
 
 // ---- Process polling ------------------------------------------------------------------------
-
-namespace {
-
-// Paths from the process table and from files may use different Unicode normalisation forms of
-// the same name; those count as the same directory.
-bool sameDirectory(const QString& first, const QString& second)
-{
-    return first == second
-           || first.normalized(QString::NormalizationForm_C) == second.normalized(QString::NormalizationForm_C);
-}
-
-} // namespace
 
 void WorkspaceManager::connectPoll()
 {
@@ -810,50 +613,27 @@ void WorkspaceManager::connectPoll()
 
 void WorkspaceManager::takeReading(const TabProcessState& reading)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     m_poll->takeMarks(reading);
     storeWorkingDirectories(reading.workingDirectories);
 }
 
-// Every tab of every window, windows in list order and each window's tabs in order.
-QList<QUuid> WorkspaceManager::tabIdsInOrder() const
-{
-    QList<QUuid> ids;
-    for (const Workspace& workspace : m_workspaces) {
-        for (const TabItem& tab : workspace.tabs)
-            ids.append(tab.id);
-    }
-    return ids;
-}
-
 void WorkspaceManager::readDirectoriesBeforeQuit()
 {
-    const ChangeBatch batch(*this);
-    storeWorkingDirectories(m_terminals.workingDirectories(tabIdsInOrder()));
+    const ChangeBatch batch(m_changes);
+    storeWorkingDirectories(m_terminals.workingDirectories(WorkspaceList::tabIds(m_workspaces)));
 }
 
 void WorkspaceManager::storeWorkingDirectories(const QHash<QUuid, QString>& directories)
 {
-    QList<Workspace> workspaces = m_workspaces;
-    bool changed = false;
-    for (qsizetype w = 0; w < m_workspaces.size(); ++w) {
-        const QList<TabItem>& tabs = m_workspaces[w].tabs;
-        for (qsizetype t = 0; t < tabs.size(); ++t) {
-            const auto directory = directories.constFind(tabs[t].id);
-            if (directory == directories.cend() || directory->isEmpty()
-                || sameDirectory(*directory, tabs[t].workingDirectory))
-                continue;
-            workspaces[w].tabs[t].workingDirectory = *directory;
-            changed = true;
-        }
-    }
-    if (!changed)
+    const std::optional<QList<Workspace>> updated = WorkspaceList::withWorkingDirectories(m_workspaces, directories);
+    if (!updated)
         return;
-    setWorkspaces(workspaces);
+    setWorkspaces(*updated);
     saveState();
 }
 
-// ---- Backup and starting over ----------------------------------------------------------------
+// ---- Backup, starting over and the existing-session question ----------------------------------
 
 std::optional<QByteArray> WorkspaceManager::exportConfiguration(bool includeHistories,
                                                                 QStringList* historiesLeftOut) const
@@ -868,58 +648,43 @@ WorkspaceManager::ImportInspection WorkspaceManager::inspectImportData(const QBy
 
 bool WorkspaceManager::importConfiguration(const QByteArray& data, bool restoreHistories, FileOutcome* outcome)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     return m_backups.importConfiguration(data, restoreHistories, outcome);
 }
 
 bool WorkspaceManager::resetToCleanSlate(FileOutcome* outcome)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     return m_backups.resetToCleanSlate(outcome);
 }
 
-void WorkspaceManager::storeAnsweredVersion()
+void WorkspaceManager::checkForPriorSession()
 {
-    if (m_userDefaults) {
-        m_userDefaults->setValue(lastPromptedVersionKey, currentAppVersion);
-        m_userDefaults->sync();
-    } else if (m_usesDefaultStorage) {
-        QSettings userDefaults(AppIdentity::organizationName(), AppIdentity::applicationName());
-        userDefaults.setValue(lastPromptedVersionKey, currentAppVersion);
-        userDefaults.sync();
-    }
-}
-
-void WorkspaceManager::answerPriorDataPrompt(bool startFresh)
-{
-    storeAnsweredVersion();
-    if (startFresh)
-        resetToCleanSlate();
-    setShowPriorDataPrompt(false);
+    const bool somethingToResume =
+        !m_workspaces.isEmpty() || !savedLayouts().isEmpty() || BackupService::historyFileCount() > 0;
+    if (m_priorSession.needsAnswer(somethingToResume))
+        setShowPriorDataPrompt(true);
 }
 
 void WorkspaceManager::resolvePriorDataPrompt(PriorDataAction action)
 {
-    const ChangeBatch batch(*this);
-    switch (action) {
-    case PriorDataAction::resume:
-        answerPriorDataPrompt(false);
-        break;
-    case PriorDataAction::startFresh:
-        answerPriorDataPrompt(true);
-        break;
-    case PriorDataAction::backupAndStartFresh:
+    const ChangeBatch batch(m_changes);
+    if (action == PriorDataAction::backupAndStartFresh) {
         emit priorSessionBackupRequested();
-        break;
+        return;
     }
+    m_priorSession.storeAnswer();
+    if (action == PriorDataAction::startFresh)
+        resetToCleanSlate();
+    setShowPriorDataPrompt(false);
 }
 
 bool WorkspaceManager::completePriorSessionBackup(const QString& path, QString* errorMessage)
 {
-    const ChangeBatch batch(*this);
+    const ChangeBatch batch(m_changes);
     if (!m_backups.backUpAndStartFresh(path, errorMessage))
         return false;
-    storeAnsweredVersion();
+    m_priorSession.storeAnswer();
     setShowPriorDataPrompt(false);
     return true;
 }
@@ -939,34 +704,4 @@ bool WorkspaceManager::saveState(QString* error)
 bool WorkspaceManager::saveLayouts(QString* error)
 {
     return m_files.saveLayouts(savedLayouts(), error);
-}
-
-void WorkspaceManager::reportStorageProblem(const QString& file, const QString& message, bool clearsWhenSaved)
-{
-    // One message per file until it recovers: a save that keeps failing does not repeat itself.
-    const bool alreadyShown = std::any_of(m_storageProblems.cbegin(), m_storageProblems.cend(), [&](const StorageProblem& p) {
-        return p.file == file && (p.message == message || (clearsWhenSaved && p.clearsWhenSaved));
-    });
-    if (alreadyShown)
-        return;
-    m_storageProblems.append(StorageProblem{++m_storageProblemSerial, file, message, clearsWhenSaved});
-    qWarning().noquote() << "tarnwick:" << message;
-    emit storageProblem(message);
-    emit storageProblemsChanged();
-}
-
-QStringList WorkspaceManager::storageProblemMessages() const
-{
-    QStringList messages;
-    for (const StorageProblem& problem : m_storageProblems)
-        messages << problem.message;
-    return messages;
-}
-
-void WorkspaceManager::clearStorageProblem(const QString& file)
-{
-    const qsizetype removed = m_storageProblems.removeIf(
-        [&](const StorageProblem& p) { return p.file == file && p.clearsWhenSaved; });
-    if (removed > 0)
-        emit storageProblemsChanged();
 }

@@ -9,11 +9,16 @@
 #include "ClosedItemRecord.h"
 #include "FileOutcome.h"
 #include "FileStore.h"
+#include "OperationChanges.h"
+#include "Preferences.h"
+#include "PriorSessionCheck.h"
 #include "ProcessPollPublisher.h"
 #include "RecordJson.h"
 #include "SavedLayout.h"
+#include "StorageProblemList.h"
 #include "TerminalSessionInterface.h"
 #include "Workspace.h"
+#include "WorkspaceList.h"
 #include "WorkspaceTheme.h"
 
 #include <QDate>
@@ -37,11 +42,14 @@ class QSettings;
 // fitting state, saved layouts, the undo stack of closes, preferences, the flags that open sheets
 // and the polled process status. Views read it and call its operations. Its work is done in rooms
 // of its own: the files (FileStore), backups and starting over (BackupService), the process
-// poll (ProcessPollPublisher) and the planning of arrangements and saved layouts
-// (ArrangementPlanner); it keeps the window and tab operations.
+// poll (ProcessPollPublisher), the planning of arrangements and saved layouts
+// (ArrangementPlanner), the steps over the window list (WorkspaceList), the rules of the
+// preferences (Preferences), the existing-session question (PriorSessionCheck) and the list of
+// storage problems (StorageProblemList); it keeps the window and tab operations.
 //
 // A published field signals only when its value changes, and an operation signals each changed
-// field once, at its end: first changed() naming all of them, then each field's own signal.
+// field once, at its end (OperationChanges): first changed() naming all of them, then each
+// field's own signal.
 class WorkspaceManager : public QObject
 {
     Q_OBJECT
@@ -123,12 +131,11 @@ public:
     };
 
     static inline const QString currentAppVersion = AppIdentity::version();
-    static inline const QString lastPromptedVersionKey = QStringLiteral("Tarnwick_LastPromptedVersion");
-    static constexpr double defaultTerminalFontSize = 12;
-    static constexpr double minimumTerminalFontSize = 8;
-    static constexpr double maximumTerminalFontSize = 32;
-    // A size read from a file above this is clamped: no screen shows a larger terminal font.
-    static constexpr double largestLoadedFontSize = 200;
+    static inline const QString lastPromptedVersionKey = PriorSessionCheck::answeredVersionKey();
+    static constexpr double defaultTerminalFontSize = Preferences::defaultFontSize;
+    static constexpr double minimumTerminalFontSize = Preferences::minimumFontSize;
+    static constexpr double maximumTerminalFontSize = Preferences::maximumFontSize;
+    static constexpr double largestLoadedFontSize = Preferences::largestLoadedFontSize;
 
     WorkspaceManager(TerminalSessionInterface& terminals, const Options& options,
                      QObject* parent = nullptr);
@@ -156,8 +163,8 @@ public:
     // The undo stack of closes, last closed at the end; in memory only and not published.
     QList<ClosedItemRecord>& closedStack() { return m_closed.records(); }
     const QList<ClosedItemRecord>& closedStack() const { return m_closed.records(); }
-    bool confirmCloseTab() const { return m_confirmCloseTab; }
-    void setConfirmCloseTab(bool value) { publish(m_confirmCloseTab, value, Change::confirmCloseTab); }
+    bool confirmCloseTab() const { return m_preferences.confirmCloseTab; }
+    void setConfirmCloseTab(bool value) { publish(m_preferences.confirmCloseTab, value, Change::confirmCloseTab); }
     const std::optional<PendingTabClose>& pendingTabClose() const { return m_pendingTabClose; }
     void setPendingTabClose(const std::optional<PendingTabClose>& value)
     {
@@ -168,15 +175,18 @@ public:
     {
         publish(m_pendingWorkspaceClose, value, Change::pendingWorkspaceClose);
     }
-    bool enableSyntaxHighlighting() const { return m_enableSyntaxHighlighting; }
+    bool enableSyntaxHighlighting() const { return m_preferences.enableSyntaxHighlighting; }
     void setEnableSyntaxHighlighting(bool value)
     {
-        publish(m_enableSyntaxHighlighting, value, Change::enableSyntaxHighlighting);
+        publish(m_preferences.enableSyntaxHighlighting, value, Change::enableSyntaxHighlighting);
     }
-    bool enableAutosuggestions() const { return m_enableAutosuggestions; }
-    void setEnableAutosuggestions(bool value) { publish(m_enableAutosuggestions, value, Change::enableAutosuggestions); }
-    bool inheritTabHistory() const { return m_inheritTabHistory; }
-    void setInheritTabHistory(bool value) { publish(m_inheritTabHistory, value, Change::inheritTabHistory); }
+    bool enableAutosuggestions() const { return m_preferences.enableAutosuggestions; }
+    void setEnableAutosuggestions(bool value)
+    {
+        publish(m_preferences.enableAutosuggestions, value, Change::enableAutosuggestions);
+    }
+    bool inheritTabHistory() const { return m_preferences.inheritTabHistory; }
+    void setInheritTabHistory(bool value) { publish(m_preferences.inheritTabHistory, value, Change::inheritTabHistory); }
     bool showSettingsSheet() const { return m_showSettingsSheet; }
     void setShowSettingsSheet(bool value) { publish(m_showSettingsSheet, value, Change::showSettingsSheet); }
     bool showHelpSheet() const { return m_showHelpSheet; }
@@ -189,10 +199,10 @@ public:
     void setForegroundProcessNames(const QHash<QUuid, QString>& names) { m_poll->setForegroundProcessNames(names); }
     const std::optional<SavedLayout>& layoutToRename() const { return m_layoutToRename; }
     void setLayoutToRename(const std::optional<SavedLayout>& layout) { publish(m_layoutToRename, layout, Change::layoutToRename); }
-    double terminalFontSize() const { return m_terminalFontSize; }
-    void setTerminalFontSize(double size) { publish(m_terminalFontSize, size, Change::terminalFontSize); }
-    WorkspaceTheme activeTheme() const { return m_activeTheme; }
-    void setActiveTheme(WorkspaceTheme theme) { publish(m_activeTheme, theme, Change::activeTheme); }
+    double terminalFontSize() const { return m_preferences.terminalFontSize; }
+    void setTerminalFontSize(double size) { publish(m_preferences.terminalFontSize, size, Change::terminalFontSize); }
+    WorkspaceTheme activeTheme() const { return m_preferences.theme; }
+    void setActiveTheme(WorkspaceTheme theme) { publish(m_preferences.theme, theme, Change::activeTheme); }
     bool showPriorDataPrompt() const { return m_showPriorDataPrompt; }
     void setShowPriorDataPrompt(bool value) { publish(m_showPriorDataPrompt, value, Change::showPriorDataPrompt); }
 
@@ -202,22 +212,13 @@ public:
     QString settingsFileURL() const { return m_files.settingsPath(); }
     // The storage folder's files; the state object is their only writer.
     const FileStore& files() const { return m_files; }
-    // A problem with the application's own files: a failed save (it goes away once a save of
-    // that file works again), or a note on what was done instead (a file set aside, ids renewed,
-    // a backup not written). Serials grow with each new problem, so a view can tell new ones.
-    struct StorageProblem
-    {
-        int serial = 0;
-        QString file;
-        QString message;
-        bool clearsWhenSaved = false;
-        bool operator==(const StorageProblem&) const = default;
-    };
+    // A problem with the application's own files (StorageProblemList).
+    using StorageProblem = StorageProblemList::Problem;
     // Current problems, oldest first, at most one failed save per file; each new one is also
     // announced through storageProblem() and written as one line on standard error.
-    const QList<StorageProblem>& storageProblems() const { return m_storageProblems; }
+    const QList<StorageProblem>& storageProblems() const { return m_storageProblems.problems(); }
     // Their messages alone, in the same order.
-    QStringList storageProblemMessages() const;
+    QStringList storageProblemMessages() const { return m_storageProblems.messages(); }
 
     // Preferences.
     void increaseFontSize();
@@ -230,8 +231,8 @@ public:
     // Windows and tabs. An id that names no window (or no tab) makes an operation do nothing.
     // Operations take ids and names by value: a caller often passes a member of a view or record
     // that the change signals of the operation destroy while it still runs.
-    static constexpr double newWorkspaceWidth = 700;
-    static constexpr double newWorkspaceHeight = 460;
+    static constexpr double newWorkspaceWidth = WorkspaceList::newWindowWidth;
+    static constexpr double newWorkspaceHeight = WorkspaceList::newWindowHeight;
     void createWorkspace(QString name);
     // Focuses the window and shows it if it was minimized. The id becomes the focused one even
     // when it names no window.
@@ -361,11 +362,7 @@ signals:
     void priorSessionBackupRequested();
 
 private:
-    qsizetype indexOfWorkspace(const QUuid& id) const;
-    static qsizetype indexOfTab(const Workspace& workspace, const QUuid& tabId);
-    std::optional<QUuid> lastShownWorkspaceId() const;
-    std::optional<QUuid> firstShownWorkspaceId() const;
-    void repairFocusToFirstShownWindow();
+    qsizetype indexOfWorkspace(const QUuid& id) const { return WorkspaceList::indexOf(m_workspaces, id); }
     void clearArrangementFlags();
     ArrangementPlanner::Flags arrangementFlags() const { return {m_isTiled, m_isFitted}; }
     // Applies a planned arrangement to the windows, with its flags and a mended focus, and saves
@@ -376,13 +373,8 @@ private:
     bool removeTabTerminal(const TabItem& tab, bool deleteHistory);
     void loadFiles();
     void loadSettings();
-    void applySettings(const AppSettings& settings);
-    void applyOlderSettings(const QHash<QString, bool>& values);
-    void checkForPriorSession(QSettings& userDefaults);
-    void storeAnsweredVersion();
-    void answerPriorDataPrompt(bool startFresh);
-    void reportStorageProblem(const QString& file, const QString& message, bool clearsWhenSaved = false);
-    void clearStorageProblem(const QString& file);
+    void setPreferences(const Preferences& preferences);
+    void checkForPriorSession();
 
     friend class BackupService;
     // Stores a published field and, when its value differs, announces the change.
@@ -395,19 +387,19 @@ private:
         announce(change);
     }
     // Signals the change at once, or at the end of the operation under way.
-    void announce(Change change);
-    void emitChanges();
+    void announce(Change change) { m_changes.add(quint32(change)); }
+    void emitChanges(Changes changes);
     // Held for the length of an operation: changes are signalled once, when the outermost ends.
-    class ChangeBatch;
-    int m_batchDepth = 0;
-    Changes m_pendingChanges;
+    using ChangeBatch = OperationChanges::Scope;
+    OperationChanges m_changes{[this](quint32 changes) { emitChanges(Changes::fromInt(changes)); }};
     void connectPoll();
     void takeReading(const TabProcessState& reading);
-    QList<QUuid> tabIdsInOrder() const;
     // Stores the directories that changed and saves when one did.
     void storeWorkingDirectories(const QHash<QUuid, QString>& directories);
 
     TerminalSessionInterface& m_terminals;
+    // Made before the rooms that report into it.
+    StorageProblemList m_storageProblems;
     BackupService m_backups{*this, m_terminals};
 
     QList<Workspace> m_workspaces;
@@ -417,26 +409,18 @@ private:
     bool m_showTileModal = false;
     bool m_showSaveLayoutSheet = false;
     ClosedItemHistory m_closed;
-    bool m_confirmCloseTab = true;
+    Preferences m_preferences;
     std::optional<PendingTabClose> m_pendingTabClose;
     std::optional<PendingWorkspaceClose> m_pendingWorkspaceClose;
-    bool m_enableSyntaxHighlighting = true;
-    bool m_enableAutosuggestions = true;
-    bool m_inheritTabHistory = true;
     bool m_showSettingsSheet = false;
     bool m_showHelpSheet = false;
     ProcessPollPublisher* m_poll = nullptr;
     std::optional<SavedLayout> m_layoutToRename;
-    double m_terminalFontSize = defaultTerminalFontSize;
-    WorkspaceTheme m_activeTheme = WorkspaceTheme::cyberCanvas;
     bool m_showPriorDataPrompt = false;
     ArrangementPlanner m_arrangement;
 
     FileStore m_files;
-    QList<StorageProblem> m_storageProblems;
-    int m_storageProblemSerial = 0;
-    QSettings* m_userDefaults = nullptr;
-    bool m_usesDefaultStorage = false;
+    PriorSessionCheck m_priorSession;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(WorkspaceManager::Changes)
