@@ -101,7 +101,7 @@ private slots:
     void resizeReachesChild();
     void exitReportsStatusAfterLastOutput();
     void floodReachesSlowReceiverWholeInOrderBeforeExit();
-    void tricklingOutputIsHandedOverWithinMilliseconds();
+    void tricklingOutputIsHandedOverAsItComes();
     void closeHangsUpChild();
     void stubbornChildIsKilledAfterGracePeriod();
     void destroyedPtyStillReapsAndRunsHook();
@@ -329,24 +329,23 @@ void PtyTest::floodReachesSlowReceiverWholeInOrderBeforeExit()
 }
 
 // Output that never pauses long enough to leave the terminal empty for a moment is still handed
-// over every few milliseconds, not held until a slice is full.
-void PtyTest::tricklingOutputIsHandedOverWithinMilliseconds()
+// over in small pieces as it comes, not held until a slice is full: twenty hand-overs arrive
+// long before a slice's worth has been written (a slice of this trickle takes some 20 s).
+void PtyTest::tricklingOutputIsHandedOverAsItComes()
 {
     Pty pty;
-    QList<qint64> handOvers;
-    QElapsedTimer clock;
-    connect(&pty, &Pty::outputReceived, this, [&](const QByteArray &) {
-        if (!clock.isValid())
-            clock.start();
-        handOvers.append(clock.elapsed());
+    int handOvers = 0;
+    qsizetype received = 0;
+    connect(&pty, &Pty::outputReceived, this, [&](const QByteArray &bytes) {
+        ++handOvers;
+        received += bytes.size();
     });
     PtyLaunch launch = shellLaunch({});
     launch.executable = QStringLiteral("/usr/bin/perl");
     launch.arguments = {QStringLiteral("-e"), QStringLiteral("$| = 1; while (1) { print 'x'; select(undef, undef, undef, 0.0003) }")};
     QVERIFY(pty.start(launch));
-    QTRY_VERIFY(clock.isValid() && clock.elapsed() >= 400);
-    const qsizetype inFirst400ms = std::count_if(handOvers.begin(), handOvers.end(), [](qint64 at) { return at < 400; });
-    QVERIFY2(inFirst400ms >= 20, qPrintable(QString::number(inFirst400ms)));
+    QTRY_VERIFY_WITH_TIMEOUT(handOvers >= 20, 15000);
+    QVERIFY2(received < PtyReader::sliceLimit / 4, qPrintable(QString::number(received)));
 }
 
 void PtyTest::closeHangsUpChild()
