@@ -8,6 +8,7 @@
 //
 // Idle shells print nothing, so nearly all of the GUI thread's time in the measured span is the
 // poll's; the figure is an upper bound of it.
+#include "AppIdentity.h"
 #include "BenchState.h"
 #include "TarnwickApp.h"
 #include "WorkspaceManager.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -114,6 +116,10 @@ int main(int argc, char* argv[])
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+    // The existing-session question counts as answered, or the windows (and their shells) would
+    // wait behind it.
+    QSettings(AppIdentity::organizationName(), AppIdentity::applicationName())
+        .setValue(WorkspaceManager::lastPromptedVersionKey, WorkspaceManager::currentAppVersion);
     // One window per tab, so that every tab is shown and runs its shell.
     writeWindowGrid(home.path() + "/data/Tarnwick", {tabCount, 10, {120, 120}, {300, 200}, QStringLiteral("W")});
     // Forked before any thread exists.
