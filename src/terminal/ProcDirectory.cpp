@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
@@ -11,7 +13,8 @@ ProcDirectory::ProcDirectory(QString root)
 {
 }
 
-std::optional<QByteArray> ProcDirectory::readSmallFile(pid_t pid, const char *name, qsizetype limit) const
+std::optional<QByteArray> ProcDirectory::readSmallFile(pid_t pid, const char *name, qsizetype limit,
+                                                       ReadEnd end) const
 {
     if (pid <= 0)
         return std::nullopt;
@@ -27,7 +30,10 @@ std::optional<QByteArray> ProcDirectory::readSmallFile(pid_t pid, const char *na
             continue;
         if (n <= 0)
             break;
+        const char *const added = content.constData() + filled;
         filled += n;
+        if (end == ReadEnd::FirstNul && std::memchr(added, '\0', size_t(n)))
+            break;
     }
     ::close(fd);
     content.truncate(filled);
@@ -48,8 +54,9 @@ std::optional<QByteArray> ProcDirectory::readLink(pid_t pid, const char *name) c
 
 std::optional<QByteArray> ProcDirectory::commandLine(pid_t pid) const
 {
-    // Only argument zero is ever used; the first few KiB hold it.
-    return readSmallFile(pid, "cmdline", 4096);
+    // Only argument zero is ever used; the first few KiB hold it. Reading on to the end costs
+    // another pass over the process's memory, so reading stops once argument zero is whole.
+    return readSmallFile(pid, "cmdline", 4096, ReadEnd::FirstNul);
 }
 
 std::optional<QByteArray> ProcDirectory::shortName(pid_t pid) const

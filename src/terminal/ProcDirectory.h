@@ -15,7 +15,8 @@ public:
 
     const QString &root() const { return m_root; }
 
-    // The raw argument area: arguments separated and ended by NUL bytes.
+    // The start of the raw argument area, at least up to the NUL that ends argument zero when
+    // there is one: arguments separated and ended by NUL bytes.
     std::optional<QByteArray> commandLine(pid_t pid) const;
     // The kernel's short name without its line feed.
     std::optional<QByteArray> shortName(pid_t pid) const;
@@ -26,7 +27,9 @@ public:
     std::optional<QByteArray> currentDirectory(pid_t pid) const;
 
 private:
-    std::optional<QByteArray> readSmallFile(pid_t pid, const char *name, qsizetype limit) const;
+    enum class ReadEnd { EndOfFile, FirstNul };
+    std::optional<QByteArray> readSmallFile(pid_t pid, const char *name, qsizetype limit,
+                                            ReadEnd end = ReadEnd::EndOfFile) const;
     std::optional<QByteArray> readLink(pid_t pid, const char *name) const;
 
     QString m_root;

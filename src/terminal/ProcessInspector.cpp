@@ -28,24 +28,33 @@ QByteArrayView lastPathComponentBytes(QByteArrayView path)
 } // namespace
 
 ProcessInspector::ProcessInspector(ProcDirectory proc)
-    : m_proc(std::move(proc)), m_tableReader(m_proc.root())
+    : m_proc(std::move(proc)), m_tableReader(m_proc.root()), m_treeReader(m_proc.root())
 {
 }
 
 TabProcessState ProcessInspector::pollTabStates(QList<TabProcessQuery> tabs)
 {
     readForegroundGroups(tabs);
-    return inspectSnapshot(tabs);
+    if (tabs.isEmpty())
+        return {};
+    return inspectTabs(listedSnapshotFor(tabs), tabs);
 }
 
 TabProcessState ProcessInspector::inspectSnapshot(const QList<TabProcessQuery> &tabs)
 {
     if (tabs.isEmpty())
         return {};
-    return inspectTabs(snapshotFor(tabs), tabs);
+    return inspectTabs(treeSnapshotFor(tabs), tabs);
 }
 
-ProcessTable ProcessInspector::snapshotFor(const QList<TabProcessQuery> &tabs)
+ProcessTable ProcessInspector::treeSnapshotFor(const QList<TabProcessQuery> &tabs)
+{
+    if (std::optional<ProcessTable> trees = m_treeReader.read(tabs))
+        return std::move(*trees);
+    return listedSnapshotFor(tabs);
+}
+
+ProcessTable ProcessInspector::listedSnapshotFor(const QList<TabProcessQuery> &tabs)
 {
     std::vector<pid_t> shells;
     std::vector<pid_t> groups;
@@ -101,7 +110,7 @@ QHash<QUuid, QString> ProcessInspector::workingDirectories(QList<TabProcessQuery
             foreground = tab.shellPid;
         } else if (tab.foregroundGroup > 0) {
             if (!table)
-                table = snapshotFor(tabs);
+                table = treeSnapshotFor(tabs);
             foreground = foregroundPid(tab, *table);
         }
         if (const auto directory = tabDirectory(tab, foreground))
