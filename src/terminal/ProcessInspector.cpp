@@ -1,5 +1,7 @@
 #include "ProcessInspector.h"
 
+#include "ProcessTreeReader.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ QByteArrayView lastPathComponentBytes(QByteArrayView path)
 } // namespace
 
 ProcessInspector::ProcessInspector(ProcDirectory proc)
-    : m_proc(std::move(proc)), m_tableReader(m_proc.root()), m_treeReader(m_proc.root())
+    : m_proc(std::move(proc)), m_tableReader(m_proc.root())
 {
 }
 
@@ -42,6 +44,11 @@ TabProcessState ProcessInspector::pollTabStates(QList<TabProcessQuery> tabs)
 
 TabProcessState ProcessInspector::inspectSnapshot(const QList<TabProcessQuery> &tabs)
 {
+    std::vector<pid_t> shells;
+    shells.reserve(size_t(tabs.size()));
+    for (const TabProcessQuery &tab : tabs)
+        shells.push_back(tab.shellPid);
+    m_proc.keepOpen(shells);
     if (tabs.isEmpty())
         return {};
     return inspectTabs(treeSnapshotFor(tabs), tabs);
@@ -49,7 +56,7 @@ TabProcessState ProcessInspector::inspectSnapshot(const QList<TabProcessQuery> &
 
 ProcessTable ProcessInspector::treeSnapshotFor(const QList<TabProcessQuery> &tabs)
 {
-    if (std::optional<ProcessTable> trees = m_treeReader.read(tabs))
+    if (std::optional<ProcessTable> trees = ProcessTreeReader::read(m_proc, tabs))
         return std::move(*trees);
     return listedSnapshotFor(tabs);
 }

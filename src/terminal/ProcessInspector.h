@@ -3,7 +3,6 @@
 #include "ProcDirectory.h"
 #include "ProcessTable.h"
 #include "ProcessTableReader.h"
-#include "ProcessTreeReader.h"
 #include "TabProcessQuery.h"
 #include "TabProcessState.h"
 
@@ -31,8 +30,9 @@ public:
     // Reads the foreground groups from the descriptors, then takes a snapshot from the listing
     // of the process table and inspects it. For what must be exactly right: the quit guard.
     TabProcessState pollTabStates(QList<TabProcessQuery> tabs);
-    // One snapshot of the shells' process trees, then inspectTabs(): the periodic poll. Touches
-    // no descriptor: the foreground groups are given, so this may run on another thread than the
+    // One snapshot of the shells' process trees, then inspectTabs(): the periodic poll, which
+    // keeps the files it reads of every shell open until the next one. Touches no terminal's
+    // descriptor: the foreground groups are given, so this may run on another thread than the
     // one that owns the terminals.
     TabProcessState inspectSnapshot(const QList<TabProcessQuery> &tabs);
     TabProcessState inspectTabs(const ProcessTable &table, const QList<TabProcessQuery> &tabs) const;
@@ -83,5 +83,4 @@ private:
 
     ProcDirectory m_proc;
     ProcessTableReader m_tableReader;
-    ProcessTreeReader m_treeReader;
 };

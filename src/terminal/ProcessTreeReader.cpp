@@ -5,9 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -16,7 +14,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,31 +22,12 @@ struct DirCloser {
     void operator()(DIR *dir) const { ::closedir(dir); }
 };
 
-// "12 345 " -> 12, 345; stops at the first thing that is not a number.
-void appendNumbers(std::string_view text, std::vector<pid_t> &pids)
-{
-    const char *pos = text.data();
-    const char *const end = text.data() + text.size();
-    while (pos < end) {
-        while (pos < end && (*pos == ' ' || *pos == '\n'))
-            ++pos;
-        if (pos == end)
-            break;
-        long pid = 0;
-        const auto result = std::from_chars(pos, end, pid);
-        if (result.ec != std::errc() || pid <= 0 || pid != long(pid_t(pid)))
-            break;
-        pids.push_back(pid_t(pid));
-        pos = result.ptr;
-    }
-}
-
 } // namespace
 
 // One reading: what has been read so far, and whether the trees could be followed at all.
 class ProcessTreeReader::Reading {
 public:
-    explicit Reading(int procDirFd) : m_dirFd(procDirFd) {}
+    Reading(const ProcDirectory &proc, int procDirFd) : m_proc(proc), m_dirFd(procDirFd) {}
 
     bool failed() const { return m_failed; }
     void fail() { m_failed = true; }
@@ -111,7 +89,7 @@ private:
         if (m_failed || (anyWillDo == AnyChildWillDo::Yes && !children.empty()))
             return children;
         if (threads == 0)
-            threads = threadCountOf(pid);
+            threads = m_proc.threadCount(pid);
         if (threads == 1)
             return children;
         char path[32];
@@ -134,72 +112,29 @@ private:
         return children;
     }
 
-    // The number of a process's threads from the link count of its task folder, which counts
-    // each thread's folder as file systems count subfolders: one stat call instead of reading
-    // and parsing the process's stat line. 0 when the count does not tell (the process is gone,
-    // or a stand-in folder is on a file system that does not count subfolders).
-    int threadCountOf(pid_t pid) const
-    {
-        char path[32];
-        std::snprintf(path, sizeof path, "%d/task", int(pid));
-        struct stat taskFolder {};
-        if (::fstatat(m_dirFd, path, &taskFolder, 0) != 0 || taskFolder.st_nlink <= 2)
-            return 0;
-        return int(std::min<nlink_t>(taskFolder.st_nlink - 2, nlink_t(INT_MAX)));
-    }
-
     void readChildrenOfThread(pid_t pid, pid_t tid, std::vector<pid_t> &children)
     {
-        char path[64];
-        std::snprintf(path, sizeof path, "%d/task/%d/children", int(pid), int(tid));
-        const FileDescriptor file(::openat(m_dirFd, path, O_RDONLY | O_CLOEXEC));
-        if (!file.isOpen()) {
-            // The thread may have ended; a thread that is there without the file means the
-            // kernel keeps no such lists.
-            const int openError = errno;
-            std::snprintf(path, sizeof path, "%d/task/%d", int(pid), int(tid));
-            struct stat threadFolder {};
-            if (openError == ENOENT && ::fstatat(m_dirFd, path, &threadFolder, 0) == 0)
-                fail();
+        const std::optional<std::vector<pid_t>> forked = m_proc.childrenOfThread(pid, tid, maxProcesses);
+        if (!forked) {
+            fail();
             return;
         }
-        // Each child takes at most 11 bytes ("2147483647 "); a longer list is over the bound.
-        std::string text;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            text.append(buffer, size_t(n));
-            if (text.size() > maxProcesses * 11) {
-                fail();
-                return;
-            }
-        }
-        // A number cut short by the end of a read can only be the last one, which is whole
-        // once the file is read to its end.
-        appendNumbers(text, children);
+        children.insert(children.end(), forked->begin(), forked->end());
     }
 
+    const ProcDirectory &m_proc;
     int m_dirFd;
     bool m_failed = false;
     std::vector<ProcessRecord> m_records;
     std::unordered_set<pid_t> m_read;
 };
 
-ProcessTreeReader::ProcessTreeReader(QString procRoot)
-    : m_root(std::move(procRoot))
+std::optional<ProcessTable> ProcessTreeReader::read(const ProcDirectory &proc, const QList<TabProcessQuery> &tabs)
 {
-}
-
-std::optional<ProcessTable> ProcessTreeReader::read(const QList<TabProcessQuery> &tabs) const
-{
-    const FileDescriptor root(::open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (root.get() < 0)
+    const FileDescriptor root(::open(QFile::encodeName(proc.root()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.isOpen())
         return std::nullopt;
-    Reading reading(root.get());
+    Reading reading(proc, root.get());
     for (const TabProcessQuery &tab : tabs) {
         if (tab.shellPid <= 0) {
             if (tab.foregroundGroup > 0)

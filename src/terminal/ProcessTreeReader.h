@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ProcDirectory.h"
 #include "ProcessTable.h"
 #include "TabProcessQuery.h"
 
 #include <QList>
-#include <QString>
 
 #include <cstddef>
 #include <optional>
@@ -29,15 +29,12 @@ public:
     // listing of the whole table is then no dearer, and bounded by the system's size.
     static constexpr size_t maxProcesses = 4096;
 
-    explicit ProcessTreeReader(QString procRoot = QStringLiteral("/proc"));
-
-    // The trees of the given tabs' shells (foreground groups filled in). Nothing when the
-    // trees cannot be followed: the kernel does not list children, a tab has a foreground group
-    // but no shell (its session is unknown), or the trees hold more than maxProcesses.
-    std::optional<ProcessTable> read(const QList<TabProcessQuery> &tabs) const;
+    // The trees of the given tabs' shells (foreground groups filled in), read through `proc`
+    // (which may keep the shells' files open). Nothing when the trees cannot be followed: the
+    // kernel does not list children, a tab has a foreground group but no shell (its session is
+    // unknown), or the trees hold more than maxProcesses.
+    static std::optional<ProcessTable> read(const ProcDirectory &proc, const QList<TabProcessQuery> &tabs);
 
 private:
     class Reading;
-
-    QString m_root;
 };

@@ -170,7 +170,7 @@ void ProcessTreeReaderTest::answersAsWholeTable()
                        + processes));
     const TabProcessQuery tab {QUuid::createUuid(), 100, -1, group};
 
-    const std::optional<ProcessTable> trees = ProcessTreeReader(proc.root()).read({tab});
+    const std::optional<ProcessTable> trees = ProcessTreeReader::read(ProcDirectory(proc.root()), {tab});
     QVERIFY(trees);
     QTEST(answers(*trees, tab), "expected");
     QCOMPARE(answers(*trees, tab) == answers(ProcessTable::capture(proc.root()), tab), asWholeTable);
@@ -185,17 +185,17 @@ void ProcessTreeReaderTest::givesUpWhereTreesCannotTell()
     const QByteArrayList processes {"1 0 1 1 init", "100 1 100 100 zsh", "120 100 120 100 sleep"};
     const QUuid tab = QUuid::createUuid();
     QVERIFY(proc.write(processes));
-    QVERIFY(ProcessTreeReader(proc.root()).read({{tab, 100, -1, 100}}));
+    QVERIFY(ProcessTreeReader::read(ProcDirectory(proc.root()), {{tab, 100, -1, 100}}));
 
     // The kernel keeps no lists of children.
     FakeProcTree withoutLists;
     QVERIFY(withoutLists.write(processes, false));
-    QVERIFY(!ProcessTreeReader(withoutLists.root()).read({{tab, 100, -1, 100}}));
-    QVERIFY(!ProcessTreeReader(withoutLists.root()).read({{tab, 100, -1, 120}}));
+    QVERIFY(!ProcessTreeReader::read(ProcDirectory(withoutLists.root()), {{tab, 100, -1, 100}}));
+    QVERIFY(!ProcessTreeReader::read(ProcDirectory(withoutLists.root()), {{tab, 100, -1, 120}}));
     // A foreground group without a shell: whose session it is in is unknown.
-    QVERIFY(!ProcessTreeReader(proc.root()).read({{tab, 100, -1, 100}, {QUuid::createUuid(), 0, -1, 120}}));
+    QVERIFY(!ProcessTreeReader::read(ProcDirectory(proc.root()), {{tab, 100, -1, 100}, {QUuid::createUuid(), 0, -1, 120}}));
     // No folder at all.
-    QVERIFY(!ProcessTreeReader(proc.root() + QStringLiteral("/missing")).read({{tab, 100, -1, 100}}));
+    QVERIFY(!ProcessTreeReader::read(ProcDirectory(proc.root() + QStringLiteral("/missing")), {{tab, 100, -1, 100}}));
 }
 
 void ProcessTreeReaderTest::findsChildrenOfEveryThread()
@@ -226,7 +226,7 @@ void ProcessTreeReaderTest::findsChildrenOfEveryThread()
 
     const QUuid tab = QUuid::createUuid();
     for (const pid_t group : {::getpid(), pid_t(0), child}) {
-        const std::optional<ProcessTable> trees = ProcessTreeReader().read({{tab, ::getpid(), -1, group}});
+        const std::optional<ProcessTable> trees = ProcessTreeReader::read(ProcDirectory(), {{tab, ::getpid(), -1, group}});
         QVERIFY(trees);
         QVERIFY2(trees->hasChildOf(::getpid()), QByteArray::number(group).constData());
     }
