@@ -18,10 +18,18 @@
 
 namespace {
 
-enum class ReadEnd { EndOfFile, FirstNul };
+// Each entry of a list of children takes at most 11 bytes ("2147483647 ").
+constexpr qsizetype maxListEntry = 11;
 
-// Reads an open file from its start: up to `limit` bytes, the end of the file or, when asked,
-// the first NUL. Nothing when the first read fails (the process of a kept file is gone).
+// Where reading a file may stop before its end is seen: at the first NUL, or after a read that
+// left room for another entry of a list. The kernel fills a read of such a list with whole
+// entries until the list ends or the next entry does not fit (in the read, or in its buffer of
+// at least a page, which needs a byte to spare), so such a read has reached the end, and the
+// call that would say so is saved.
+enum class ReadEnd { EndOfFile, FirstNul, EndOfList };
+
+// Reads an open file from its start: up to `limit` bytes or until `end`. Nothing when the
+// first read fails (the process of a kept file is gone).
 std::optional<QByteArray> readFromStart(int fd, qsizetype limit, ReadEnd end)
 {
     QByteArray content;
@@ -37,6 +45,8 @@ std::optional<QByteArray> readFromStart(int fd, qsizetype limit, ReadEnd end)
             break;
         content.append(buffer, n);
         if (end == ReadEnd::FirstNul && std::memchr(buffer, '\0', size_t(n)))
+            break;
+        if (end == ReadEnd::EndOfList && n + maxListEntry < qsizetype(wanted))
             break;
     }
     return content;
@@ -165,12 +175,11 @@ std::optional<std::vector<pid_t>> ProcDirectory::childrenOfThread(pid_t pid, pid
 {
     if (pid <= 0 || tid <= 0)
         return std::vector<pid_t>();
-    // Each child takes at most 11 bytes ("2147483647 "); reading one byte more tells a list
-    // that is too long.
-    const qsizetype limit = qsizetype(std::min<size_t>(maxChildren, size_t(INT_MAX / 16)) * 11 + 1);
+    // Reading stops one byte after the longest list of maxChildren entries could end.
+    const qsizetype limit = qsizetype(std::min<size_t>(maxChildren, size_t(INT_MAX / 16))) * maxListEntry + 1;
     std::optional<QByteArray> text;
     if (const KeptProcess *process = tid == pid ? kept(pid) : nullptr; process && process->mainThreadChildren.isOpen()) {
-        text = readFromStart(process->mainThreadChildren.get(), limit, ReadEnd::EndOfFile);
+        text = readFromStart(process->mainThreadChildren.get(), limit, ReadEnd::EndOfList);
     } else {
         char name[48];
         std::snprintf(name, sizeof name, "task/%d/children", int(tid));
@@ -185,13 +194,16 @@ std::optional<std::vector<pid_t>> ProcDirectory::childrenOfThread(pid_t pid, pid
                 return std::nullopt;
             return std::vector<pid_t>();
         }
-        text = readFromStart(file.get(), limit, ReadEnd::EndOfFile);
+        text = readFromStart(file.get(), limit, ReadEnd::EndOfList);
     }
     if (!text)
         return std::vector<pid_t>(); // gone
     if (text->size() >= limit)
         return std::nullopt;
-    return parsePids(std::string_view(text->constData(), size_t(text->size())));
+    std::vector<pid_t> children = parsePids(std::string_view(text->constData(), size_t(text->size())));
+    if (children.size() > maxChildren)
+        return std::nullopt;
+    return children;
 }
 
 int ProcDirectory::threadCount(pid_t pid) const

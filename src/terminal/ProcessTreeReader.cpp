@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <deque>
+#include <utility>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -56,20 +57,20 @@ public:
             readProcess(child);
     }
 
-    // Reads the descendants of a process within the given session (the process's record is
-    // copied: reading the others may move the records).
-    void readTree(ProcessRecord top, pid_t session)
+    // Reads the descendants of a process within the given session. `threads` is the number of
+    // the process's threads, 0 when unknown.
+    void readTree(pid_t top, int threads, pid_t session)
     {
-        std::deque<ProcessRecord> pending {std::move(top)};
+        std::deque<std::pair<pid_t, int>> pending {{top, threads}};
         while (!pending.empty() && !m_failed) {
-            const ProcessRecord next = std::move(pending.front());
+            const auto [next, nextThreads] = pending.front();
             pending.pop_front();
-            for (const pid_t child : childrenOf(next.pid, next.threadCount, AnyChildWillDo::No)) {
+            for (const pid_t child : childrenOf(next, nextThreads, AnyChildWillDo::No)) {
                 const ProcessRecord *record = readProcess(child);
                 // A process that left the session takes no part of it along: its children
                 // are in its own session or one further down.
                 if (record && record->session == session)
-                    pending.push_back(*record);
+                    pending.emplace_back(record->pid, record->threadCount);
             }
         }
     }
@@ -146,18 +147,16 @@ std::optional<ProcessTable> ProcessTreeReader::read(const ProcDirectory &proc, c
             reading.readChildrenOfIdleShell(tab.shellPid);
             continue;
         }
-        const ProcessRecord *shell = reading.readProcess(tab.shellPid);
-        if (!shell)
-            continue;
-        const pid_t session = shell->session;
-        reading.readTree(*shell, session);
+        // The terminal started its shell as the leader of a new session, which a leader cannot
+        // leave: the session has the shell's number.
+        const pid_t session = tab.shellPid;
+        reading.readTree(tab.shellPid, 0, session);
         // A leader that outlived its parent is no longer in the shell's tree, nor are the
         // processes it started.
         if (reading.hasRead(tab.foregroundGroup))
             continue;
-        const ProcessRecord *leader = reading.readProcess(tab.foregroundGroup);
-        if (leader && leader->session == session)
-            reading.readTree(*leader, session);
+        if (const ProcessRecord *leader = reading.readProcess(tab.foregroundGroup); leader && leader->session == session)
+            reading.readTree(leader->pid, leader->threadCount, session);
     }
     if (reading.failed())
         return std::nullopt;

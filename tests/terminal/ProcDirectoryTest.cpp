@@ -49,11 +49,33 @@ class ProcDirectoryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void readsWholeListsAndRefusesLongerOnes();
     void keptFilesAreReadAfresh();
     void keptFilesFollowTheProcessNotTheNumber();
     void keptFilesFollowRealChildren();
     void keptFilesLeaveTheReserveFree();
 };
+
+void ProcDirectoryTest::readsWholeListsAndRefusesLongerOnes()
+{
+    // A list longer than one read, by path and through a kept file.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QByteArray list;
+    for (int child = 100000; child < 100600; ++child)
+        list += QByteArray::number(child) + ' ';
+    QVERIFY(list.size() > 4096);
+    QVERIFY(writeProcess(root.path(), 100, QByteArray("make\0", 5), list));
+    ProcDirectory proc(root.path());
+    for (const bool kept : {false, true}) {
+        proc.keepOpen(kept ? std::vector<pid_t> {100} : std::vector<pid_t> {});
+        const auto children = proc.childrenOfThread(100, 100, 600);
+        QVERIFY(children);
+        QCOMPARE(children->size(), size_t(600));
+        QCOMPARE(children->back(), 100599);
+        QVERIFY(!proc.childrenOfThread(100, 100, 599));
+    }
+}
 
 void ProcDirectoryTest::keptFilesAreReadAfresh()
 {
