@@ -20,8 +20,9 @@ struct ProcessRecord {
     std::string shortName; // the kernel's comm: at most 15 bytes for user processes
 };
 
-// A snapshot of the whole process table, taken in one pass over /proc and then read by pure
-// queries, so that one poll sees one consistent picture for all tabs.
+// A snapshot of the process table, or of the part of it a poll needs (see ProcessTableReader
+// and ProcessTreeReader), read by pure queries, so that one poll sees one consistent picture
+// for all tabs.
 class ProcessTable {
 public:
     ProcessTable() = default;

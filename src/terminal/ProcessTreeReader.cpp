@@ -50,11 +50,13 @@ public:
         return &m_records.back();
     }
 
-    // Reads the children of an idle shell: whether it has any is all that is asked of them.
-    void readChildrenOfIdleShell(pid_t shellPid)
+    // Reads a child of an idle shell, if it has one: whether it has any is all that is asked.
+    void readChildOfIdleShell(pid_t shellPid)
     {
-        for (const pid_t child : childrenOf(shellPid, 0, AnyChildWillDo::Yes))
-            readProcess(child);
+        for (const pid_t child : childrenOf(shellPid, 0, AnyChildWillDo::Yes)) {
+            if (readProcess(child))
+                return;
+        }
     }
 
     // Reads the descendants of a process within the given session. `threads` is the number of
@@ -144,7 +146,7 @@ std::optional<ProcessTable> ProcessTreeReader::read(const ProcDirectory &proc, c
         }
         const bool jobInFront = tab.foregroundGroup > 0 && tab.foregroundGroup != tab.shellPid;
         if (!jobInFront) {
-            reading.readChildrenOfIdleShell(tab.shellPid);
+            reading.readChildOfIdleShell(tab.shellPid);
             continue;
         }
         // The terminal started its shell as the leader of a new session, which a leader cannot

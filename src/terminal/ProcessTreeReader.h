@@ -16,13 +16,13 @@
 // each shell it follows the kernel's lists of children (/proc/<pid>/task/<tid>/children), so a
 // reading costs what the terminals run, whatever else the system runs.
 //
-// Of an idle shell (its terminal's foreground group is its own, or unknown) it reads only the
-// children; of a shell with a job in front, every descendant in the shell's session (a
+// Of an idle shell (its terminal's foreground group is its own, or unknown) it reads one child,
+// if there is one; of a shell with a job in front, every descendant in the shell's session (a
 // foreground job may be a grandchild, as under a nested shell), and the group's leader with its
-// descendants. It then answers hasChildOf() for the shells exactly as the whole table would, and
-// find() for every process it read but the shells. groupMembers() misses only a member that is
-// in neither tree, one left to init when its parent ended; a leader left so is still read, by
-// its number, which is the group's.
+// descendants. The shells themselves are not read. The snapshot answers hasChildOf() for the
+// shells exactly as the whole table would, and find() for the processes read. groupMembers()
+// misses only a member that is in neither tree, one left to init when its parent ended; a
+// leader left so is still read, by its number, which is the group's.
 class ProcessTreeReader {
 public:
     // More processes than this in the trees of one reading is no terminal's everyday work: the
