@@ -8,6 +8,7 @@
 //
 // Idle shells print nothing, so nearly all of the GUI thread's time in the measured span is the
 // poll's; the figure is an upper bound of it.
+#include "AppIdentity.h"
 #include "BenchState.h"
 #include "TarnwickApp.h"
 #include "WorkspaceManager.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +38,9 @@ namespace {
 constexpr int tabCount = 50;
 constexpr double pollPeriodMs = WorkspaceManager::defaultPollIntervalMs;
 constexpr int frameMs = 16;
+// How long the shells may take to start, and how long they are given to reach their prompts.
+constexpr int shellStartLimitMs = 60000;
+constexpr int settleMs = 2000;
 // The name the poll's worker thread runs under.
 const QByteArray pollThreadName("process poll");
 
@@ -61,6 +66,19 @@ double threadCpuMilliseconds(const QByteArray& name)
         return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
     }
     return 0;
+}
+
+// The children of this process, whichever thread started them.
+size_t childCount()
+{
+    size_t count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(tid + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly))
+            count += size_t(QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts).size());
+    }
+    return count;
 }
 
 // Children that only wait: entries of the process table and nothing else. They die with the
@@ -114,6 +132,10 @@ int main(int argc, char* argv[])
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+    // The existing-session question counts as answered, or the windows (and their shells) would
+    // wait behind it.
+    QSettings(AppIdentity::organizationName(), AppIdentity::applicationName())
+        .setValue(WorkspaceManager::lastPromptedVersionKey, WorkspaceManager::currentAppVersion);
     // One window per tab, so that every tab is shown and runs its shell.
     writeWindowGrid(home.path() + "/data/Tarnwick", {tabCount, 10, {120, 120}, {300, 200}, QStringLiteral("W")});
     // Forked before any thread exists.
@@ -138,20 +160,34 @@ int main(int argc, char* argv[])
         sinceLastFrame.restart();
     });
     // The shells start and settle first; then the CPU span, then the frame-timer span (the timer
-    // costs GUI time of its own, so it never runs during the CPU span).
-    const int warmupMs = 4000;
-    QTimer::singleShot(warmupMs, [&] {
+    // costs GUI time of its own, so it never runs during the CPU span). With thousands of
+    // processes each shell's start takes a while, so the span waits for all of them.
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
+    double shellsStartedMs = 0;
+    const auto startSpan = [&] {
         guiStart = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
         processStart = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID);
         pollThreadStart = threadCpuMilliseconds(pollThreadName);
+        QTimer::singleShot(seconds * 1000, [&] {
+            guiCpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
+            processCpu = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+            pollThreadCpu = threadCpuMilliseconds(pollThreadName) - pollThreadStart;
+            frames.start();
+            QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+        });
+    };
+    QTimer shellWatch;
+    shellWatch.setInterval(100);
+    QObject::connect(&shellWatch, &QTimer::timeout, [&] {
+        const bool allStarted = childCount() >= sleepers.size() + size_t(tabCount);
+        if (!allStarted && sinceLaunch.elapsed() < shellStartLimitMs)
+            return;
+        shellWatch.stop();
+        shellsStartedMs = allStarted ? double(sinceLaunch.elapsed()) : -1;
+        QTimer::singleShot(settleMs, startSpan);
     });
-    QTimer::singleShot(warmupMs + seconds * 1000, [&] {
-        guiCpu = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - guiStart;
-        processCpu = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
-        pollThreadCpu = threadCpuMilliseconds(pollThreadName) - pollThreadStart;
-        frames.start();
-    });
-    QTimer::singleShot(warmupMs + 2 * seconds * 1000, &app, &QApplication::quit);
+    shellWatch.start();
     TarnwickApp().run();
     endSleepers(sleepers);
 
@@ -159,6 +195,10 @@ int main(int argc, char* argv[])
     std::printf("poll cost: %d tabs, %zu extra sleeping processes, %d s (%.0f polls), platform %s\n", tabCount,
                 sleepers.size(), seconds, polls,
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
+    if (shellsStartedMs < 0)
+        std::printf("  (not every shell had started after %d s)\n", shellStartLimitMs / 1000);
+    else
+        std::printf("  all shells started after %.1f s\n", shellsStartedMs / 1000);
     std::printf("  GUI thread CPU per poll period:  %7.2f ms\n", guiCpu / polls);
     std::printf("  poll thread CPU per poll period: %7.2f ms\n", pollThreadCpu / polls);
     std::printf("  whole process CPU per period:    %7.2f ms\n", processCpu / polls);

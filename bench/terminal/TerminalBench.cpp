@@ -98,6 +98,26 @@ QStringList benchEnvironment()
             QStringLiteral("TERM=xterm-256color"), QStringLiteral("LANG=C.UTF-8")};
 }
 
+// The periodic poll (the shells' process trees, through files it keeps open) and the quit
+// guard's reading (a listing of the process table) of the same tabs.
+void measureReadings(const char *what, const QList<TabProcessQuery> &tabs)
+{
+    QList<TabProcessQuery> queries = tabs;
+    ProcessInspector::readForegroundGroups(queries);
+    ProcessInspector inspector;
+    const double periodic = millisecondsPerRun(100, [&] { inspector.inspectSnapshot(queries); });
+    const double guard = millisecondsPerRun(100, [&] { inspector.pollTabStates(tabs); });
+    std::printf("  %lld zsh tabs, %s: periodic poll %.3f ms (%.1f us per tab), quit guard's reading %.2f ms\n",
+                static_cast<long long>(tabs.size()), what, periodic, periodic * 1000 / double(tabs.size()), guard);
+}
+
+void waitFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void measurePoll(int tabCount)
 {
     const QString zsh = QStandardPaths::findExecutable(QStringLiteral("zsh"));
@@ -116,14 +136,12 @@ void measurePoll(int tabCount)
         tabs.append({QUuid::createUuid(), pty->pid(), pty->masterFd()});
         ptys.push_back(std::move(pty));
     }
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit); // let the shells reach their prompts
-    loop.exec();
-    ProcessInspector inspector;
-    const double poll = millisecondsPerRun(100, [&] { inspector.pollTabStates(tabs); });
-    const double table = millisecondsPerRun(100, [] { ProcessTable::capture(); });
-    std::printf("  poll of %d idle zsh tabs: %.2f ms (snapshot %.2f ms + per-tab reads %.3f ms per tab)\n",
-                tabCount, poll, table, (poll - table) / tabCount);
+    waitFor(300 + 20 * tabCount); // the shells reach their prompts
+    measureReadings("idle", tabs);
+    for (const auto &pty : ptys)
+        pty->write("sleep 600 | cat\n");
+    waitFor(300 + 20 * tabCount);
+    measureReadings("a pipeline in front", tabs);
 }
 
 void measureThroughput(qint64 megabytes)
@@ -198,6 +216,7 @@ int main(int argc, char **argv)
     }
     std::printf("Tab poll:\n");
     measurePoll(8);
+    measurePoll(50);
     std::printf("Pty read throughput:\n");
     measureThroughput(256);
     return 0;

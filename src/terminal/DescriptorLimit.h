@@ -1,11 +1,12 @@
 #pragma once
 
 // The process's limit on open descriptors. Every tab holds a few (its terminal, the reader's
-// two wake-up counters, the watch on its shell), so the usual soft limit of 1024 ends at about
-// two hundred tabs: like other terminals, Tarnwick raises its soft limit to the hard one at
-// start, and gives the programs it starts the original limit back. A terminal is started only
-// while a reserve stays free, so saving files, opening dialogs and starting threads still work
-// when the limit is reached.
+// two wake-up counters, the watch on its shell, the two files the process poll keeps open of
+// its shell), so the usual soft limit of 1024 ends at about a hundred and twenty tabs: like
+// other terminals, Tarnwick raises its soft limit to the hard one at start, and gives the
+// programs it starts the original limit back. A terminal is started only while a reserve stays
+// free, so saving files, opening dialogs and starting threads still work when the limit is
+// reached.
 class DescriptorLimit
 {
 public:
@@ -20,5 +21,5 @@ public:
     static bool roomForTerminal() { return available() >= reserve + descriptorsPerTerminal; }
 
     static constexpr int reserve = 64;
-    static constexpr int descriptorsPerTerminal = 6; // including the launch's short-lived pipe
+    static constexpr int descriptorsPerTerminal = 8; // including the launch's short-lived pipe
 };

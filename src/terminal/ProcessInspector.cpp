@@ -1,5 +1,7 @@
 #include "ProcessInspector.h"
 
+#include "ProcessTreeReader.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -35,17 +37,31 @@ ProcessInspector::ProcessInspector(ProcDirectory proc)
 TabProcessState ProcessInspector::pollTabStates(QList<TabProcessQuery> tabs)
 {
     readForegroundGroups(tabs);
-    return inspectSnapshot(tabs);
+    if (tabs.isEmpty())
+        return {};
+    return inspectTabs(listedSnapshotFor(tabs), tabs);
 }
 
 TabProcessState ProcessInspector::inspectSnapshot(const QList<TabProcessQuery> &tabs)
 {
+    std::vector<pid_t> shells;
+    shells.reserve(size_t(tabs.size()));
+    for (const TabProcessQuery &tab : tabs)
+        shells.push_back(tab.shellPid);
+    m_proc.keepOpen(shells);
     if (tabs.isEmpty())
         return {};
-    return inspectTabs(snapshotFor(tabs), tabs);
+    return inspectTabs(treeSnapshotFor(tabs), tabs);
 }
 
-ProcessTable ProcessInspector::snapshotFor(const QList<TabProcessQuery> &tabs)
+ProcessTable ProcessInspector::treeSnapshotFor(const QList<TabProcessQuery> &tabs)
+{
+    if (std::optional<ProcessTable> trees = ProcessTreeReader::read(m_proc, tabs))
+        return std::move(*trees);
+    return listedSnapshotFor(tabs);
+}
+
+ProcessTable ProcessInspector::listedSnapshotFor(const QList<TabProcessQuery> &tabs)
 {
     std::vector<pid_t> shells;
     std::vector<pid_t> groups;
@@ -101,7 +117,7 @@ QHash<QUuid, QString> ProcessInspector::workingDirectories(QList<TabProcessQuery
             foreground = tab.shellPid;
         } else if (tab.foregroundGroup > 0) {
             if (!table)
-                table = snapshotFor(tabs);
+                table = treeSnapshotFor(tabs);
             foreground = foregroundPid(tab, *table);
         }
         if (const auto directory = tabDirectory(tab, foreground))

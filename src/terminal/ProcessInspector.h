@@ -19,16 +19,21 @@
 // Answers, for the tabs' shells, what runs in them: whether a shell has children, which process
 // is in the foreground of its terminal, what that process is called and which directory it is
 // in. Each poll takes one snapshot of the tabs' part of the process table and reads per-process
-// files only for the foreground process or the shell of each tab. Snapshots build on what
-// earlier ones learnt, so one object serves one thread at a time.
+// files only for the foreground process or the shell of each tab. The periodic poll follows the
+// shells' process trees (ProcessTreeReader); the quit guard's reading lists the table, which
+// also finds a job's processes that have outlived their parents. Snapshots build on what earlier
+// ones learnt, so one object serves one thread at a time.
 class ProcessInspector {
 public:
     explicit ProcessInspector(ProcDirectory proc = ProcDirectory());
 
-    // Reads the foreground groups from the descriptors, then inspectSnapshot().
+    // Reads the foreground groups from the descriptors, then takes a snapshot from the listing
+    // of the process table and inspects it. For what must be exactly right: the quit guard.
     TabProcessState pollTabStates(QList<TabProcessQuery> tabs);
-    // One snapshot, then inspectTabs(). Touches no descriptor: the foreground groups are given,
-    // so this may run on another thread than the one that owns the terminals.
+    // One snapshot of the shells' process trees, then inspectTabs(): the periodic poll, which
+    // keeps the files it reads of every shell open until the next one. Touches no terminal's
+    // descriptor: the foreground groups are given, so this may run on another thread than the
+    // one that owns the terminals.
     TabProcessState inspectSnapshot(const QList<TabProcessQuery> &tabs);
     TabProcessState inspectTabs(const ProcessTable &table, const QList<TabProcessQuery> &tabs) const;
     // Fills in every query's foreground group with tcgetpgrp() on its descriptor.
@@ -36,8 +41,8 @@ public:
 
     // The directory of the tab's foreground process, else of its shell.
     std::optional<QString> workingDirectory(const TabProcessQuery &tab);
-    // The same for several tabs, with at most one snapshot of the process table; tabs without a
-    // directory are left out.
+    // The same for several tabs, with at most one snapshot of the shells' process trees; tabs
+    // without a directory are left out.
     QHash<QUuid, QString> workingDirectories(QList<TabProcessQuery> tabs);
 
     // The distinct foreground names of the running tabs, sorted.
@@ -67,8 +72,11 @@ public:
     static QString lastPathComponent(const QString &path);
 
 private:
-    // The processes of the tabs' shells and foreground groups (see ProcessTableReader).
-    ProcessTable snapshotFor(const QList<TabProcessQuery> &tabs);
+    // The shells' process trees (see ProcessTreeReader), else listedSnapshotFor().
+    ProcessTable treeSnapshotFor(const QList<TabProcessQuery> &tabs);
+    // The processes of the tabs' shells and foreground groups from the listing of the process
+    // table (see ProcessTableReader).
+    ProcessTable listedSnapshotFor(const QList<TabProcessQuery> &tabs);
     static std::optional<pid_t> foregroundPid(const TabProcessQuery &tab, const ProcessTable &table);
     QString tabDisplayName(const TabProcessQuery &tab, std::optional<pid_t> foreground, const ProcessTable &table) const;
     std::optional<QString> tabDirectory(const TabProcessQuery &tab, std::optional<pid_t> foreground) const;

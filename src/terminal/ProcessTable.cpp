@@ -4,27 +4,37 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
-// Splits the fields after the name; returns false when a field is missing or not a number.
-bool parseNumbers(std::string_view rest, long *out, int count)
+// Reads up to `count` numbers from the fields after the state; returns how many were read
+// before a missing field or one that is not a number.
+int parseNumbers(std::string_view rest, long *out, int count)
 {
     size_t pos = 0;
     for (int i = 0; i < count; ++i) {
         while (pos < rest.size() && rest[pos] == ' ')
             ++pos;
-        const size_t end = rest.find(' ', pos);
-        const std::string_view field = rest.substr(pos, end == std::string_view::npos ? rest.size() - pos : end - pos);
+        const size_t end = std::min(rest.find_first_of(" \n", pos), rest.size());
+        const std::string_view field = rest.substr(pos, end - pos);
         if (field.empty())
-            return false;
+            return i;
         const auto result = std::from_chars(field.data(), field.data() + field.size(), out[i]);
         if (result.ec != std::errc() || result.ptr != field.data() + field.size())
-            return false;
-        pos = end == std::string_view::npos ? rest.size() : end;
+            return i;
+        pos = end;
     }
-    return true;
+    return count;
 }
+
+// Fields after the state, counted from 0: ppid, pgrp, session, tty_nr, tpgid, ... num_threads.
+constexpr int requiredFields = 5;
+constexpr int threadCountField = 16;
 
 } // namespace
 
@@ -59,8 +69,9 @@ std::optional<ProcessRecord> ProcessTable::parseStatLine(std::string_view line)
     const size_t afterState = rest.find(' ');
     if (afterState == std::string_view::npos || afterState == 0)
         return std::nullopt;
-    long numbers[5] = {};
-    if (!parseNumbers(rest.substr(afterState), numbers, 5))
+    long numbers[threadCountField + 1] = {};
+    const int parsed = parseNumbers(rest.substr(afterState), numbers, threadCountField + 1);
+    if (parsed < requiredFields)
         return std::nullopt;
 
     ProcessRecord record;
@@ -70,7 +81,25 @@ std::optional<ProcessRecord> ProcessTable::parseStatLine(std::string_view line)
     record.processGroup = pid_t(numbers[1]);
     record.session = pid_t(numbers[2]);
     record.terminalForegroundGroup = pid_t(numbers[4]);
+    if (parsed > threadCountField && numbers[threadCountField] > 0 && numbers[threadCountField] <= INT_MAX)
+        record.threadCount = int(numbers[threadCountField]);
     return record;
+}
+
+std::optional<ProcessRecord> ProcessTable::readStat(int procDirFd, pid_t pid)
+{
+    char path[32];
+    std::snprintf(path, sizeof path, "%d/stat", int(pid));
+    const int fd = ::openat(procDirFd, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    // A stat line is a few hundred bytes; one read takes all of it.
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n <= 0)
+        return std::nullopt;
+    return parseStatLine(std::string_view(buffer, size_t(n)));
 }
 
 ProcessTable ProcessTable::capture(const QString &procRoot)

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <memory>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,22 +45,6 @@ std::vector<ProcessFolder> listProcessFolders(DIR *dir)
     if (!std::is_sorted(folders.begin(), folders.end(), byPid))
         std::sort(folders.begin(), folders.end(), byPid);
     return folders;
-}
-
-std::optional<ProcessRecord> readStat(int procDirFd, pid_t pid)
-{
-    char path[32];
-    std::snprintf(path, sizeof path, "%d/stat", int(pid));
-    const int fd = ::openat(procDirFd, path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    // A stat line is a few hundred bytes; one read takes all of it.
-    char buffer[1024];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    if (n <= 0)
-        return std::nullopt;
-    return ProcessTable::parseStatLine(std::string_view(buffer, size_t(n)));
 }
 
 // Small sets of process numbers, searched many times per reading.
@@ -164,7 +145,7 @@ ProcessTable ProcessTableReader::read(Scope scope)
     std::vector<ProcessRecord> shells;
     std::vector<pid_t> sessions;
     for (const pid_t shellPid : scope.shells()) {
-        if (auto record = readStat(dirFd, shellPid)) {
+        if (auto record = ProcessTable::readStat(dirFd, shellPid)) {
             sessions.push_back(record->session);
             shells.push_back(std::move(*record));
         }
@@ -188,7 +169,7 @@ ProcessTable ProcessTableReader::read(Scope scope)
             known.push_back(std::move(*previous));
             continue;
         } else {
-            record = readStat(dirFd, folder.pid);
+            record = ProcessTable::readStat(dirFd, folder.pid);
         }
         // Gone since the listing, or unreadable: tried again next time.
         if (!record)

@@ -97,11 +97,22 @@ private slots:
     void goneDirectoriesFallBack();
 
 private:
+    // The periodic poll's reading of the tab, which follows the shell's process tree, agrees
+    // with the quit guard's, which lists the process table.
+    bool treeReadingAgrees();
+
     QTemporaryDir m_home;
     QString m_startDirectory;
     std::unique_ptr<ShellTab> m_tab;
     ProcessInspector m_inspector;
 };
+
+bool ProcessInspectorTest::treeReadingAgrees()
+{
+    QList<TabProcessQuery> queries {m_tab->query()};
+    ProcessInspector::readForegroundGroups(queries);
+    return m_inspector.inspectSnapshot(queries) == m_inspector.pollTabStates(queries);
+}
 
 void ProcessInspectorTest::initTestCase()
 {
@@ -268,6 +279,7 @@ void ProcessInspectorTest::idleLoginShellIsNamedWithoutHyphen()
     QCOMPARE(state.foregroundProcessNames.value(m_tab->tabId), QStringLiteral("zsh"));
     QCOMPARE(state.workingDirectories.value(m_tab->tabId), m_startDirectory);
     QCOMPARE(m_inspector.workingDirectory(m_tab->query()), m_startDirectory);
+    QVERIFY(treeReadingAgrees());
 }
 
 void ProcessInspectorTest::foregroundCommandMarksTabAndNamesIt()
@@ -276,12 +288,14 @@ void ProcessInspectorTest::foregroundCommandMarksTabAndNamesIt()
     QTRY_COMPARE(m_inspector.pollTabStates({m_tab->query()}).foregroundProcessNames.value(m_tab->tabId),
                  QStringLiteral("sleep"));
     QVERIFY(m_inspector.pollTabStates({m_tab->query()}).runningTabIds.contains(m_tab->tabId));
+    QVERIFY(treeReadingAgrees());
 
     m_tab->pty.write("\x03"); // Ctrl-C: back at the prompt
     QVERIFY(m_tab->settle());
     const TabProcessState state = m_inspector.pollTabStates({m_tab->query()});
     QVERIFY(state.runningTabIds.isEmpty());
     QCOMPARE(state.foregroundProcessNames.value(m_tab->tabId), QStringLiteral("zsh"));
+    QVERIFY(treeReadingAgrees());
 }
 
 void ProcessInspectorTest::pipelineIsNamedAfterItsLastMember()
@@ -290,6 +304,7 @@ void ProcessInspectorTest::pipelineIsNamedAfterItsLastMember()
     QTRY_COMPARE(m_inspector.pollTabStates({m_tab->query()}).foregroundProcessNames.value(m_tab->tabId),
                  QStringLiteral("cat"));
     QVERIFY(m_inspector.pollTabStates({m_tab->query()}).runningTabIds.contains(m_tab->tabId));
+    QVERIFY(treeReadingAgrees());
 }
 
 void ProcessInspectorTest::backgroundJobMarksTabButKeepsShellName()
@@ -300,6 +315,7 @@ void ProcessInspectorTest::backgroundJobMarksTabButKeepsShellName()
     QVERIFY(state.runningTabIds.contains(m_tab->tabId));
     QCOMPARE(state.foregroundProcessNames.value(m_tab->tabId), QStringLiteral("zsh"));
     QCOMPARE(ProcessInspector::runningProcessesSummary(state), QStringList({"zsh"}));
+    QVERIFY(treeReadingAgrees());
 }
 
 void ProcessInspectorTest::jobOfNestedShellIsNamedAsByWholeTable()
@@ -379,6 +395,7 @@ void ProcessInspectorTest::directoryOfForegroundProcessWins()
                  QStringLiteral("sleep"));
     QCOMPARE(m_inspector.pollTabStates({m_tab->query()}).workingDirectories.value(m_tab->tabId), elsewhere);
     QCOMPARE(m_inspector.workingDirectory(m_tab->query()), elsewhere);
+    QVERIFY(treeReadingAgrees());
 }
 
 void ProcessInspectorTest::goneDirectoriesFallBack()
@@ -388,6 +405,7 @@ void ProcessInspectorTest::goneDirectoriesFallBack()
     QTRY_COMPARE(m_inspector.pollTabStates({m_tab->query()}).foregroundProcessNames.value(m_tab->tabId),
                  QStringLiteral("sleep"));
     QCOMPARE(m_inspector.pollTabStates({m_tab->query()}).workingDirectories.value(m_tab->tabId), m_startDirectory);
+    QVERIFY(treeReadingAgrees());
     m_tab->pty.write("\x03");
     QVERIFY(m_tab->settle());
 

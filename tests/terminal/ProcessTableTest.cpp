@@ -95,16 +95,19 @@ void ProcessTableTest::parsesStatLines_data()
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("session");
     QTest::addColumn<int>("foregroundGroup");
+    QTest::addColumn<int>("threads");
 
-    const QByteArray tail = " 0 0 0 0 20 0 1 0 12345 1000 200\n";
-    QTest::newRow("plain") << "1 (systemd) S 0 1 1 0 -1 4194560" + tail << 1 << QByteArray("systemd") << 0 << 1 << 1 << -1;
-    QTest::newRow("spaces") << "42 (Web Content) S 10 42 7 34817 42 0" + tail << 42 << QByteArray("Web Content") << 10 << 42 << 7 << 42;
-    QTest::newRow("closing parenthesis inside") << "43 (a) b) R 10 43 7 0 -1 0" + tail << 43 << QByteArray("a) b") << 10 << 43 << 7 << -1;
-    QTest::newRow("looks like the fields") << "44 (x) S 1 2 3 4 5) S 9 44 44 0 -1 0" + tail << 44 << QByteArray("x) S 1 2 3 4 5") << 9 << 44 << 44 << -1;
-    QTest::newRow("only parentheses") << "45 ()) (() S 1 45 45 0 -1 0" + tail << 45 << QByteArray(")) ((") << 1 << 45 << 45 << -1;
-    QTest::newRow("empty name") << "46 () S 1 46 46 0 -1 0" + tail << 46 << QByteArray() << 1 << 46 << 46 << -1;
-    QTest::newRow("line feed in name") << "47 (a\nb) S 1 47 47 0 -1 0" + tail << 47 << QByteArray("a\nb") << 1 << 47 << 47 << -1;
-    QTest::newRow("no line end, fields stop at tpgid") << QByteArray("48 (z) Z 2 3 4 0 3") << 48 << QByteArray("z") << 2 << 3 << 4 << 3;
+    // flags, faults, times, priority, nice, then num_threads (3), itrealvalue, starttime
+    const QByteArray tail = " 120 0 0 0 5 3 0 0 20 0 3 0 12345\n";
+    QTest::newRow("plain") << "1 (systemd) S 0 1 1 0 -1 4194560" + tail << 1 << QByteArray("systemd") << 0 << 1 << 1 << -1 << 3;
+    QTest::newRow("spaces") << "42 (Web Content) S 10 42 7 34817 42 0" + tail << 42 << QByteArray("Web Content") << 10 << 42 << 7 << 42 << 3;
+    QTest::newRow("closing parenthesis inside") << "43 (a) b) R 10 43 7 0 -1 0" + tail << 43 << QByteArray("a) b") << 10 << 43 << 7 << -1 << 3;
+    QTest::newRow("looks like the fields") << "44 (x) S 1 2 3 4 5) S 9 44 44 0 -1 0" + tail << 44 << QByteArray("x) S 1 2 3 4 5") << 9 << 44 << 44 << -1 << 3;
+    QTest::newRow("only parentheses") << "45 ()) (() S 1 45 45 0 -1 0" + tail << 45 << QByteArray(")) ((") << 1 << 45 << 45 << -1 << 3;
+    QTest::newRow("empty name") << "46 () S 1 46 46 0 -1 0" + tail << 46 << QByteArray() << 1 << 46 << 46 << -1 << 3;
+    QTest::newRow("line feed in name") << "47 (a\nb) S 1 47 47 0 -1 0" + tail << 47 << QByteArray("a\nb") << 1 << 47 << 47 << -1 << 3;
+    QTest::newRow("thread count not a number") << QByteArray("49 (t) S 1 49 49 0 -1 0 0 0 0 0 0 0 0 0 20 0 x 0 1\n") << 49 << QByteArray("t") << 1 << 49 << 49 << -1 << 0;
+    QTest::newRow("no line end, fields stop at tpgid") << QByteArray("48 (z) Z 2 3 4 0 3") << 48 << QByteArray("z") << 2 << 3 << 4 << 3 << 0;
 }
 
 void ProcessTableTest::parsesStatLines()
@@ -118,6 +121,7 @@ void ProcessTableTest::parsesStatLines()
     QTEST(int(record->processGroup), "group");
     QTEST(int(record->session), "session");
     QTEST(int(record->terminalForegroundGroup), "foregroundGroup");
+    QTEST(record->threadCount, "threads");
 }
 
 void ProcessTableTest::rejectsBrokenStatLines_data()
