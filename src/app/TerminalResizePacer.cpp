@@ -1,5 +1,7 @@
 #include "TerminalResizePacer.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 TerminalResizePacer::TerminalResizePacer(QObject* parent) : QObject(parent)

@@ -93,6 +93,20 @@ int threadsFromLinkCount(const struct stat &taskFolder)
 
 } // namespace
 
+std::optional<pid_t> ProcDirectory::numberOfFolder(const char *name)
+{
+    const char *end = name;
+    while (*end >= '0' && *end <= '9')
+        ++end;
+    if (end == name || *end != '\0')
+        return std::nullopt;
+    long number = 0;
+    const auto result = std::from_chars(name, end, number);
+    if (result.ec != std::errc() || number <= 0 || number != long(pid_t(number)))
+        return std::nullopt;
+    return pid_t(number);
+}
+
 ProcDirectory::ProcDirectory(QString root)
     : m_root(std::move(root)), m_encodedRoot(QFile::encodeName(m_root))
 {

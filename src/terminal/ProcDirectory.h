@@ -29,6 +29,10 @@ public:
 
     const QString &root() const { return m_root; }
 
+    // The number a folder of /proc or of a task folder names (a process or a thread); nothing
+    // for any other name.
+    static std::optional<pid_t> numberOfFolder(const char *name);
+
     // The start of the raw argument area, at least up to the NUL that ends argument zero when
     // there is one: arguments separated and ended by NUL bytes.
     std::optional<QByteArray> commandLine(pid_t pid) const;

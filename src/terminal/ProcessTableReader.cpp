@@ -1,9 +1,10 @@
 #include "ProcessTableReader.h"
 
+#include "ProcDirectory.h"
+
 #include <QFile>
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 
 #include <dirent.h>
@@ -16,20 +17,6 @@ struct ProcessFolder {
     ino_t inode = 0;
 };
 
-std::optional<pid_t> pidOfFolderName(const char *name)
-{
-    const char *end = name;
-    while (*end >= '0' && *end <= '9')
-        ++end;
-    if (end == name || *end != '\0')
-        return std::nullopt;
-    long pid = 0;
-    const auto result = std::from_chars(name, end, pid);
-    if (result.ec != std::errc() || pid <= 0 || pid != long(pid_t(pid)))
-        return std::nullopt;
-    return pid_t(pid);
-}
-
 // The process folders in order of their numbers. The kernel lists them in that order already;
 // a stand-in folder may not. The folder's inode number comes with the listing, at no cost: the
 // kernel gives a process's folder a new one when the number passes to a new process.
@@ -38,7 +25,7 @@ std::vector<ProcessFolder> listProcessFolders(DIR *dir)
     std::vector<ProcessFolder> folders;
     folders.reserve(1024);
     while (const dirent *entry = ::readdir(dir)) {
-        if (const auto pid = pidOfFolderName(entry->d_name))
+        if (const auto pid = ProcDirectory::numberOfFolder(entry->d_name))
             folders.push_back({*pid, entry->d_ino});
     }
     const auto byPid = [](const ProcessFolder &a, const ProcessFolder &b) { return a.pid < b.pid; };

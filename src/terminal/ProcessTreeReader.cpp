@@ -5,12 +5,10 @@
 #include <QFile>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <deque>
 #include <utility>
 #include <memory>
-#include <string>
 #include <unordered_set>
 
 #include <dirent.h>
@@ -106,11 +104,9 @@ private:
             return children;
         }
         while (const dirent *entry = ::readdir(tasks.get())) {
-            long tid = 0;
-            const char *const end = entry->d_name + std::char_traits<char>::length(entry->d_name);
-            const auto result = std::from_chars(entry->d_name, end, tid);
-            if (result.ec == std::errc() && result.ptr == end && tid > 0 && tid != pid && tid == long(pid_t(tid)))
-                readChildrenOfThread(pid, pid_t(tid), children);
+            const std::optional<pid_t> tid = ProcDirectory::numberOfFolder(entry->d_name);
+            if (tid && *tid != pid)
+                readChildrenOfThread(pid, *tid, children);
         }
         return children;
     }
