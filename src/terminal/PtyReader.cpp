@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <thread>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -22,8 +21,6 @@ using Clock = std::chrono::steady_clock;
 // Output after a quiet moment this long (typed echo, a prompt) is handed over as soon as the
 // terminal holds no more; only output that keeps coming is gathered.
 constexpr std::chrono::milliseconds quietGap{16};
-constexpr std::size_t smallReadBytes = 1024;
-constexpr std::chrono::microseconds gatherPause{150};
 
 } // namespace
 
@@ -183,19 +180,14 @@ bool PtyReader::readPass()
         const Clock::time_point batchEnd = Clock::now() + batchWait;
         bool empty = false;
         bool hungUp = false;
-        bool previousReadShort = false;
         while (got < passBytes) {
+            // Reads follow each other without a pause, even when each brings a few bytes: pausing
+            // 30-150 us between short reads saved reads, but the program writing a flood of short
+            // lines then woke the kernel's tty flush worker about twice as often and took a third
+            // longer.
             const ssize_t n = ::read(m_masterFd, buffer + got, passBytes - got);
             if (n > 0) {
                 got += std::size_t(n);
-                // Short lines through the line discipline arrive a few bytes per read, read after
-                // read; letting them gather for a moment takes a fraction of the reads (and of
-                // the CPU) for the same output. One short read at the end of a larger burst does
-                // not wait, nor does a producer fast enough to fill whole reads.
-                const bool shortRead = std::size_t(n) < smallReadBytes;
-                if (gather && shortRead && previousReadShort && got < passBytes && Clock::now() < batchEnd)
-                    std::this_thread::sleep_for(gatherPause);
-                previousReadShort = shortRead;
                 continue;
             }
             if (n < 0 && errno == EINTR)
