@@ -70,7 +70,10 @@ if (( $# == 0 )); then
   set -- "$work/short-lines" "$work/filled-lines"
 fi
 
-timing='zmodload zsh/datetime; s=$EPOCHREALTIME; cat %s; print $(( EPOCHREALTIME - s )) > %s'
+# The clock starts after a second of quiet: the application is still drawing the echo of the
+# typed line, and the bench program its first frames, when the shell runs the line; timing from
+# then on counted that work in one or the other (as much as 15% on a half-second workload).
+timing='zmodload zsh/datetime; sleep 1; s=$EPOCHREALTIME; cat %s; print $(( EPOCHREALTIME - s )) > %s'
 results=$work/results.tsv
 : > "$results"
 for round in $(seq "$rounds"); do
