@@ -55,6 +55,9 @@ pids+=($!)
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start"
 export DISPLAY=:$(head -1 "$work/display")
+# The application draws on this X server, whatever platform the caller's environment names
+# (the other tests run with QT_QPA_PLATFORM=offscreen).
+export QT_QPA_PLATFORM=xcb
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.1; done
